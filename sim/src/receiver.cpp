@@ -1,0 +1,528 @@
+#include "sim/receiver.h"
+
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
+#include "config_session.h"
+#include "epoch.h"
+#include "input_buffer.h"
+#include "output_queue.h"
+#include "param_store.h"
+#include "pty.h"
+#include "sky.h"
+#include "stream_commands.h"
+#include "wire.h"
+
+namespace sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+
+// Records for tests are bounded so that a long-running simulator stays small;
+// the oldest half goes when a record is full.
+constexpr size_t kMaxRecordedBytes = 1u << 20;
+constexpr size_t kMaxRecordedItems = 20000;
+constexpr size_t kReadChunk = 4096;
+constexpr int kFaultKinds = 4;
+
+template <typename Seq>
+void Trim(Seq& seq, size_t limit) {
+  if (seq.size() > limit) seq.erase(seq.begin(), seq.begin() + static_cast<std::ptrdiff_t>(seq.size() / 2));
+}
+
+Bytes NoiseBytes() {
+  // A stray NMEA line and lone start bytes; "AA AA 55" must not pass for a start.
+  const std::string line = wire::NmeaSentence("GPTXT,01,01,02,SWITCHING");
+  Bytes b(line.begin(), line.end());
+  b.insert(b.end(), {0xAA, 0x00, 0xAA, 0xAA, 0x55});
+  return b;
+}
+
+}  // namespace
+
+struct Receiver::Impl {
+  explicit Impl(ReceiverOptions o)
+      : options(std::move(o)), store(ParamStore::FromOptions(options)), session(store, options),
+        out(options.pace), sky(options) {}
+
+  void Run();
+  void ReadInput();
+  void HandleInput(const uint8_t* data, size_t n);
+  void Apply(const StreamCommand& cmd, Clock::time_point now);
+  void SendReply(const Bytes& payload, Clock::time_point now);
+  void EmitEpoch(Clock::time_point now);
+  bool WatchForLogin(const uint8_t* data, size_t n);
+  bool HasFixLocked(Clock::time_point now) const { return now >= fixAt; }
+  Ms Ttff(ResetKind kind) const;
+  void Wake() {
+    if (wakeFd < 0) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t r = ::write(wakeFd, &one, sizeof one);
+  }
+  void Changed() { changed.notify_all(); }
+
+  const ReceiverOptions options;
+
+  mutable std::mutex mu;
+  mutable std::condition_variable changed;
+  // Guarded by mu.
+  ParamStore store;
+  ConfigSession session;
+  bool inConfig = false;
+  bool linkUp = false;
+  bool silent = false;
+  std::string devicePath;
+  std::vector<Bytes> frames;
+  Bytes rawIn;
+  std::vector<std::string> sentences;
+  std::vector<Bytes> sirfIn;
+  size_t badFrames = 0;
+  size_t repliesSent = 0;
+  uint64_t epochsSent = 0;
+  ResetKind lastReset = ResetKind::None;
+  uint32_t resetCount = 0;
+  Clock::time_point fixAt{};
+  int faults[kFaultKinds] = {};
+  Ms replyDelay{0};
+  int delayCount = 0;
+  std::array<bool, 6> queryOnce{};
+  std::string loginWindow;  // last bytes seen in the configuration protocol
+
+  // Worker thread only (and Start/Stop around it).
+  Pty pty;
+  InputBuffer input;
+  OutputQueue out;
+  Sky sky;
+  std::vector<std::pair<Clock::time_point, Bytes>> delayed;
+  std::time_t utc0 = 0;
+  uint64_t epochIndex = 0;
+  Clock::time_point nextEpoch{};
+  int wakeFd = -1;
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> dropRequested{false};
+  bool started = false;
+};
+
+Ms Receiver::Impl::Ttff(ResetKind kind) const {
+  double seconds = options.ttffHotSeconds;
+  if (kind == ResetKind::Warm) seconds = options.ttffWarmSeconds;
+  if (kind == ResetKind::Cold) seconds = options.ttffColdSeconds;
+  return Ms(std::llround(std::max(0.0, seconds * options.ttffScale) * 1000.0));
+}
+
+void Receiver::Impl::Run() {
+  const Ms epochLength(std::max<uint32_t>(1, options.epochMs));
+  nextEpoch = Clock::now();
+  while (!stop.load()) {
+    if (dropRequested.load()) {
+      std::lock_guard lock(mu);
+      pty.Close();
+      linkUp = false;
+      Changed();
+      return;
+    }
+    Clock::time_point now = Clock::now();
+    Clock::time_point deadline = std::min(nextEpoch, out.NextPaceTime(now));
+    for (const auto& d : delayed) deadline = std::min(deadline, d.first);
+    const auto wait = std::chrono::duration_cast<Ms>(deadline - now).count() + 1;
+    const int timeout = static_cast<int>(std::clamp<long long>(wait, 0, 1000));
+
+    pollfd fds[2] = {{wakeFd, POLLIN, 0}, {pty.master(), POLLIN, 0}};
+    if (!out.Empty() && out.NextPaceTime(now) == Clock::time_point::max()) fds[1].events |= POLLOUT;
+    if (::poll(fds, 2, timeout) < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) {
+      uint64_t v;
+      [[maybe_unused]] ssize_t r = ::read(wakeFd, &v, sizeof v);
+    }
+    if (fds[1].revents & POLLIN) {
+      ReadInput();
+    } else if (fds[1].revents & (POLLHUP | POLLERR)) {
+      // Not expected while we hold a slave descriptor; never spin on it.
+      std::this_thread::sleep_for(Ms(10));
+    }
+
+    now = Clock::now();
+    for (auto it = delayed.begin(); it != delayed.end();) {
+      if (it->first <= now) {
+        out.PushReply(std::move(it->second));
+        it = delayed.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (now >= nextEpoch) {
+      EmitEpoch(now);
+      nextEpoch += epochLength;
+      if (nextEpoch < now) nextEpoch = now + epochLength;  // fell behind: skip, do not burst
+    }
+    {
+      std::lock_guard lock(mu);
+      if (silent) out.DropStream();
+    }
+    out.Flush(pty.master(), now);
+  }
+}
+
+void Receiver::Impl::ReadInput() {
+  uint8_t buf[kReadChunk];
+  while (true) {
+    const ssize_t got = ::read(pty.master(), buf, sizeof buf);
+    if (got <= 0) return;
+    HandleInput(buf, static_cast<size_t>(got));
+  }
+}
+
+void Receiver::Impl::HandleInput(const uint8_t* data, size_t n) {
+  const Clock::time_point now = Clock::now();
+  std::lock_guard lock(mu);
+  Trim(rawIn, kMaxRecordedBytes);
+  rawIn.insert(rawIn.end(), data, data + n);
+  Changed();
+  if (silent) return;
+  if (inConfig && WatchForLogin(data, n)) session.Begin();
+  input.Append(data, n);
+  while (true) {
+    if (inConfig) {
+      ConfigItem item = input.NextConfigItem();
+      if (item.kind == ConfigItem::None) break;
+      if (item.kind == ConfigItem::BadFrame) {
+        ++badFrames;
+        continue;
+      }
+      Trim(frames, kMaxRecordedItems);
+      frames.push_back(item.payload);
+      ConfigReply reply = session.Handle(item.payload);
+      if (reply.logout) {
+        inConfig = false;
+        nextEpoch = now;  // the stream resumes at once
+      } else if (reply.hasReply) {
+        SendReply(reply.payload, now);
+      }
+      continue;
+    }
+    StreamItem item = input.NextStreamItem();
+    if (item.kind == StreamItem::None) break;
+    StreamCommand cmd;
+    if (item.kind == StreamItem::Sentence) {
+      Trim(sentences, kMaxRecordedItems);
+      sentences.push_back(item.line);
+      cmd = ParseSentence(item.line);
+      // A receiver streaming SiRF binary listens to binary input only; the
+      // Login switch is the exception, as it is sent both ways.
+      if (store.protocol != kProtocolNmea && cmd.kind != StreamCommand::Login) cmd = {};
+    } else {
+      Trim(sirfIn, kMaxRecordedItems);
+      sirfIn.push_back(item.payload);
+      cmd = ParseSirfMessage(item.payload);
+      if (store.protocol != kProtocolSirf && cmd.kind != StreamCommand::Login) cmd = {};
+    }
+    Apply(cmd, now);
+  }
+}
+
+// A new Login while already in the configuration protocol (the product
+// reconnected without logging out) starts a new session: a protected
+// receiver asks for the password again.
+bool Receiver::Impl::WatchForLogin(const uint8_t* data, size_t n) {
+  static const std::string kLoginText = "$QVTX815*37";
+  bool seen = false;
+  for (size_t i = 0; i < n; ++i) {
+    loginWindow.push_back(static_cast<char>(data[i]));
+    if (loginWindow.size() > kLoginText.size()) loginWindow.erase(0, 1);
+    seen |= loginWindow == kLoginText;
+  }
+  return seen;
+}
+
+void Receiver::Impl::Apply(const StreamCommand& cmd, Clock::time_point now) {
+  switch (cmd.kind) {
+    case StreamCommand::Ignore:
+      return;
+    case StreamCommand::Login:
+      inConfig = true;
+      loginWindow.clear();
+      session.Begin();
+      out.DropStream();
+      break;
+    case StreamCommand::Reset:
+      lastReset = cmd.reset;
+      ++resetCount;
+      fixAt = now + Ttff(cmd.reset);
+      if (store.protocol == kProtocolSirf) {
+        const char* names[] = {"none", "hot", "warm", "cold"};
+        out.PushReply(SirfDevelopmentText(std::string("Reset: ") + names[static_cast<int>(cmd.reset)] + " start"));
+      }
+      break;
+    case StreamCommand::SetProtocol:
+      store.protocol = cmd.protocol;
+      break;
+    case StreamCommand::SetRate:
+      store.nav.rates[static_cast<size_t>(cmd.sentence)] = cmd.rate;
+      break;
+    case StreamCommand::QueryOnce:
+      queryOnce[static_cast<size_t>(cmd.sentence)] = true;
+      break;
+    case StreamCommand::SetRates:
+      store.protocol = kProtocolNmea;
+      store.nav.rates = cmd.rates;
+      break;
+  }
+  Changed();
+}
+
+void Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
+  auto take = [this](ReplyFault f) {
+    int& count = faults[static_cast<int>(f)];
+    if (count == 0) return false;
+    if (count > 0) --count;
+    return true;
+  };
+  Bytes frame = wire::ConfigFrame(payload);
+  if (take(ReplyFault::Drop)) return;
+  if (take(ReplyFault::CorruptChecksum)) frame[4 + payload.size()] ^= 0xFF;
+  if (take(ReplyFault::CorruptEndMark)) frame.back() ^= 0x01;
+  if (take(ReplyFault::NoiseBefore)) {
+    Bytes noisy = NoiseBytes();
+    noisy.insert(noisy.end(), frame.begin(), frame.end());
+    frame.swap(noisy);
+  }
+  ++repliesSent;
+  if (delayCount != 0 && replyDelay.count() > 0) {
+    if (delayCount > 0) --delayCount;
+    delayed.emplace_back(now + replyDelay, std::move(frame));
+    return;
+  }
+  out.PushReply(std::move(frame));
+}
+
+void Receiver::Impl::EmitEpoch(Clock::time_point now) {
+  std::lock_guard lock(mu);
+  const uint64_t index = epochIndex++;
+  if (silent || inConfig) return;
+
+  Epoch e;
+  const double t = static_cast<double>(index);
+  e.utc = utc0 + static_cast<std::time_t>(index);
+  e.position = sky.PositionAt(t);
+  e.satellites = sky.SatellitesAt(t, store.nav.elevationMaskTenths / 10.0);
+  e.fix = HasFixLocked(now);
+  if (!e.fix)
+    for (SatelliteView& s : e.satellites) s.used = false;
+  e.dops = ComputeDops(e.satellites);
+
+  Bytes bytes;
+  auto add = [&bytes](const auto& part) { bytes.insert(bytes.end(), part.begin(), part.end()); };
+  if (store.protocol == kProtocolNmea) {
+    using Writer = std::string (*)(const Epoch&);
+    static constexpr Writer kWriters[6] = {NmeaGga, NmeaGll, NmeaGsa, NmeaGsv, NmeaRmc, NmeaVtg};
+    for (size_t i = 0; i < 6; ++i) {
+      const uint8_t rate = store.nav.rates[i];
+      if ((rate != 0 && index % rate == 0) || queryOnce[i]) add(kWriters[i](e));
+      queryOnce[i] = false;
+    }
+  } else {
+    add(SirfNavigationData(e));
+    add(SirfTrackerData(e));
+    add(SirfVisibleList(e));
+  }
+  ++epochsSent;
+  out.PushStream(std::move(bytes));
+  Changed();
+}
+
+// ---- Public interface ----
+
+Receiver::Receiver(ReceiverOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+Receiver::~Receiver() { Stop(); }
+
+int Receiver::Start() {
+  Impl& d = *impl_;
+  if (d.started) return EALREADY;
+  d.started = true;
+  if (int err = d.pty.Open(); err != 0) return err;
+  d.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (d.wakeFd < 0) {
+    const int err = errno;
+    d.pty.Close();
+    return err;
+  }
+  {
+    std::lock_guard lock(d.mu);
+    d.devicePath = d.pty.SlavePath();
+    d.linkUp = true;
+    d.utc0 = std::time(nullptr);
+    const Clock::time_point now = Clock::now();
+    d.fixAt = d.options.startWithFix ? now : now + d.Ttff(ResetKind::Cold);
+  }
+  d.thread = std::thread([&d] { d.Run(); });
+  return 0;
+}
+
+void Receiver::Stop() {
+  Impl& d = *impl_;
+  d.stop = true;
+  d.Wake();
+  if (d.thread.joinable()) d.thread.join();
+  std::lock_guard lock(d.mu);
+  d.pty.Close();
+  d.linkUp = false;
+  if (d.wakeFd >= 0) ::close(d.wakeFd);
+  d.wakeFd = -1;
+  d.Changed();
+}
+
+std::string Receiver::DevicePath() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->devicePath;
+}
+
+std::vector<Bytes> Receiver::ReceivedFrames() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->frames;
+}
+
+Bytes Receiver::ReceivedBytes() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->rawIn;
+}
+
+std::vector<std::string> Receiver::ReceivedSentences() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->sentences;
+}
+
+std::vector<Bytes> Receiver::ReceivedSirfMessages() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->sirfIn;
+}
+
+size_t Receiver::BadFrameCount() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->badFrames;
+}
+
+size_t Receiver::RepliesSent() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->repliesSent;
+}
+
+uint64_t Receiver::EpochsSent() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->epochsSent;
+}
+
+ParamBlock Receiver::ParameterBlock() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->store.Block();
+}
+
+std::string Receiver::Password() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->store.password;
+}
+
+bool Receiver::InConfigProtocol() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->inConfig;
+}
+
+bool Receiver::HasFix() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->HasFixLocked(Clock::now());
+}
+
+bool Receiver::LinkUp() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->linkUp;
+}
+
+uint8_t Receiver::OutputProtocol() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->store.protocol;
+}
+
+ResetKind Receiver::LastReset() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->lastReset;
+}
+
+uint32_t Receiver::ResetCount() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->resetCount;
+}
+
+void Receiver::ClearRecords() {
+  std::lock_guard lock(impl_->mu);
+  impl_->frames.clear();
+  impl_->rawIn.clear();
+  impl_->sentences.clear();
+  impl_->sirfIn.clear();
+  impl_->badFrames = 0;
+  impl_->repliesSent = 0;
+}
+
+bool Receiver::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const {
+  const Clock::time_point end = Clock::now() + timeout;
+  while (true) {
+    if (condition()) return true;
+    const Clock::time_point now = Clock::now();
+    if (now >= end) return condition();
+    // Woken early by any change; the short cap covers conditions on time (the fix).
+    std::unique_lock lock(impl_->mu);
+    impl_->changed.wait_for(lock, std::min<Clock::duration>(end - now, Ms(5)));
+  }
+}
+
+void Receiver::InjectReplyFault(ReplyFault fault, int count) {
+  std::lock_guard lock(impl_->mu);
+  impl_->faults[static_cast<int>(fault)] = count;
+}
+
+void Receiver::DelayReplies(std::chrono::milliseconds delay, int count) {
+  std::lock_guard lock(impl_->mu);
+  impl_->replyDelay = delay;
+  impl_->delayCount = count;
+}
+
+void Receiver::SetSilent(bool silent) {
+  std::lock_guard lock(impl_->mu);
+  impl_->silent = silent;
+}
+
+void Receiver::DropLink() {
+  Impl& d = *impl_;
+  if (!d.thread.joinable()) {
+    std::lock_guard lock(d.mu);
+    d.pty.Close();
+    d.linkUp = false;
+    return;
+  }
+  d.dropRequested = true;
+  d.Wake();
+  WaitFor([this] { return !LinkUp(); }, Ms(5000));
+}
+
+void Receiver::ClearFaults() {
+  std::lock_guard lock(impl_->mu);
+  for (int& f : impl_->faults) f = 0;
+  impl_->replyDelay = Ms(0);
+  impl_->delayCount = 0;
+  impl_->silent = false;
+}
+
+void Receiver::SetBatteryLow(bool low) {
+  std::lock_guard lock(impl_->mu);
+  impl_->store.batteryLow = low;
+}
+
+}  // namespace sim

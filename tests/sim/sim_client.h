@@ -1,0 +1,62 @@
+// The product's side of the line, written again for the tests from the wire
+// rules alone: opens the slave path raw, writes bytes, reads configuration
+// frames, NMEA lines and SiRF messages with time-outs.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace simtest {
+
+using Bytes = std::vector<uint8_t>;
+using std::chrono::milliseconds;
+
+class Client {
+ public:
+  explicit Client(const std::string& path);
+  ~Client();
+  bool ok() const { return fd_ >= 0; }
+
+  bool Write(const Bytes& bytes);
+  bool WriteText(const std::string& text);
+  void Purge();
+  // Whatever arrives within the time.
+  Bytes ReadFor(milliseconds time);
+  // Read error seen (the line went away).
+  bool failed() const { return failed_; }
+
+  // AA 55 len-LE payload XOR 33 CC.
+  static Bytes Frame(const Bytes& payload);
+  bool SendFrame(const Bytes& payload) { return Write(Frame(payload)); }
+  // Next well-formed frame's payload; skips anything else.
+  std::optional<Bytes> ReadFrame(milliseconds timeout);
+  std::optional<Bytes> Transact(const Bytes& payload, milliseconds timeout = milliseconds(1000));
+
+  // The Login switch: "$QVTX815*37\r\n" and the 57-byte UART message.
+  static std::string LoginText();
+  static Bytes LoginUartMessage();
+  // Sends the switch and waits until a QueryVariant is answered.
+  bool Login();
+
+  // Complete "$...*HH" lines (no CR LF) arriving within the time.
+  std::vector<std::string> ReadLines(milliseconds time);
+  // Valid SiRF payloads arriving within the time.
+  std::vector<Bytes> ReadSirf(milliseconds time);
+
+  static std::string NmeaWithChecksum(const std::string& body);  // "$body*HH\r\n"
+  static bool NmeaValid(const std::string& line);
+  static Bytes SirfFrame(const Bytes& payload);
+
+ private:
+  bool ReadSome(Bytes& into, std::chrono::steady_clock::time_point until);
+  int fd_ = -1;
+  bool failed_ = false;
+  Bytes pending_;
+};
+
+std::vector<std::string> Fields(const std::string& line);  // split at ',' and '*'
+
+}  // namespace simtest
