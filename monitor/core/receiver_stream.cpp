@@ -1,0 +1,23 @@
+#include "receiver_stream.h"
+
+namespace merrow {
+
+void ReceiverStream::consume(const uint8_t* data, size_t count) {
+  if (data == nullptr) return;
+  cutter_.push_all(data, count, [this](const HandOver& block) {
+    lastKind_.store(block.kind);
+    history_.add(block.data, block.size);
+    // The parser of the block's last message start runs last, so that the
+    // output mode follows the stream when it switches inside a block.
+    const char* text = reinterpret_cast<const char*>(block.data);
+    if (block.kind == MessageKind::Binary) {
+      parser_.parse_nmea(text, block.size);
+      parser_.parse_binary(block.data, block.size);
+    } else {
+      parser_.parse_binary(block.data, block.size);
+      parser_.parse_nmea(text, block.size);
+    }
+  });
+}
+
+}  // namespace merrow
