@@ -1,0 +1,63 @@
+// The two persistent settings and the version text.
+#include <connection/connection_manager.h>
+
+#include <plat/registry.h>
+
+#include <cstdio>
+
+#ifndef ORLETTA_VERSION
+#define ORLETTA_VERSION ""
+#endif
+
+namespace connection {
+
+std::string FailedToOpenText(int port) {
+  char text[64];
+  std::snprintf(text, sizeof text, kTextFailedToOpenCom, port);
+  return text;
+}
+
+void CConnectionManager::Init() {
+  registryKey_ = kRegistryKey;
+  LoadSettings();
+  versionText_ = kVersionPrefix;
+  if (ORLETTA_VERSION[0] != '\0') versionText_ += std::string(ORLETTA_VERSION) + "\n";
+}
+
+int CConnectionManager::LoadSettings() {
+  auto key = plat::RegKey::Open(registryKey_);
+  if (!key) {
+    // First run: the key exists from now on; the values follow next time.
+    plat::RegKey::Create(registryKey_);
+    Show(kTextFailedToReadConfig);
+    return 0;
+  }
+  if (auto path = key->QueryString(kMapAppValue)) {
+    mapAppPath_ = path->substr(0, kMapAppPathMax);
+  } else {
+    mapAppPath_.clear();
+    key->SetString(kMapAppValue, "");
+  }
+  if (auto port = key->QueryDword(kComPortValue)) {
+    comPort_ = *port;
+  } else {
+    comPort_ = 1;
+    key->SetDword(kComPortValue, comPort_);
+  }
+  return 1;
+}
+
+int CConnectionManager::SaveComPort(uint32_t port) {
+  auto key = plat::RegKey::Open(registryKey_);
+  // A key that went missing is made again and written, so that the monitor
+  // still finds the port of this connection.
+  if (!key) key = plat::RegKey::Create(registryKey_);
+  if (!key || !key->SetDword(kComPortValue, port)) {
+    Show(kTextFailedToSaveComPort);
+    return 0;
+  }
+  comPort_ = port;
+  return 1;
+}
+
+}  // namespace connection

@@ -1,0 +1,277 @@
+// tavrinctl run as a child process against a simulated receiver in this
+// process, entered in the test's own device map.
+#include "../platform/temp_root.h"
+#include "child_process.h"
+#include "mini_json.h"
+#include "sim_port.h"
+
+#include <connection/connection_manager.h>
+#include <link/cmd_msg.h>
+#include <plat/registry.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kTavrinctl = TAVRINCTL_PATH;
+
+std::string Hex(const sim::ParamBlock& block) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : block) {
+    out += digits[b >> 4];
+    out += digits[b & 0x0F];
+  }
+  return out;
+}
+
+std::set<std::string> Keys(const JsonValue& object) {
+  return {object.order.begin(), object.order.end()};
+}
+
+std::optional<uint32_t> StoredComPort() {
+  auto key = plat::RegKey::Open(connection::kRegistryKey);
+  return key ? key->QueryDword("ComPort") : std::nullopt;
+}
+
+class ConnectionTavrinctl : public ::testing::Test {
+ protected:
+  TempRoot root;
+};
+
+TEST_F(ConnectionTavrinctl, InfoJsonGivesEveryValueOfTheReceiver) {
+  sim::ReceiverOptions options;
+  options.name = "A\"b\\c\x01\xe9";  // untrusted bytes: quote, backslash, control, non-ASCII
+  options.firmware = "3.13.1.56";
+  options.variant = 5;
+  options.protocol = sim::kProtocolSirf;
+  options.batteryLow = true;
+  options.nav.rates = {2, 0, 1, 5, 1, 3};
+  options.nav.elevationMaskTenths = 125;
+  options.nav.dopMaskType = 3;
+  options.nav.gdopMask = 12;
+  options.power.mode = 3;
+  options.power.onTimeMs = 300;
+  options.power.periodMs = 4000;
+  options.datalog.intervalSeconds = 15;
+  options.datalog.intervalMetres = 50;
+  options.datalog.speedLimitKmh = 12.5f;
+  auto receiver = StartReceiverOnCom(4, options);
+
+  ChildResult r = RunChild(kTavrinctl, {"--port", "4", "info", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  JsonValue json;
+  ASSERT_TRUE(MiniJson::Parse(r.out, &json)) << r.out;
+  EXPECT_EQ(Keys(json), (std::set<std::string>{"port", "device", "baud", "variant", "allParams",
+                                               "name", "firmware", "passwordProtected",
+                                               "batteryLow", "protocol", "nav", "power",
+                                               "datalog"}));
+  EXPECT_EQ(json["port"].number, 4);
+  EXPECT_EQ(json["device"].text, receiver->DevicePath());
+  EXPECT_EQ(json["baud"].number, 57600);
+  EXPECT_EQ(json["variant"].number, 5);
+  EXPECT_EQ(json["allParams"].text, Hex(receiver->ParameterBlock()));
+  EXPECT_EQ(json["name"].text, options.name);
+  EXPECT_NE(r.out.find(R"("name":"A\"b\\c\u0001\u00e9")"), std::string::npos) << r.out;
+  EXPECT_EQ(json["firmware"].text, "3.13.1.56");
+  EXPECT_EQ(json["passwordProtected"].kind, JsonValue::kBool);
+  EXPECT_FALSE(json["passwordProtected"].boolean);
+  EXPECT_TRUE(json["batteryLow"].boolean);
+  EXPECT_EQ(json["protocol"].text, "SiRF");
+
+  const JsonValue& nav = json["nav"];
+  EXPECT_EQ(Keys(nav), (std::set<std::string>{"gga", "gll", "gsa", "gsv", "rmc", "vtg",
+                                              "elevationMask", "dopMode", "gdopMask", "pdopMask",
+                                              "hdopMask", "degradedMode", "sbas"}));
+  EXPECT_EQ(nav["gga"].number, 2);
+  EXPECT_EQ(nav["gsv"].number, 5);
+  EXPECT_EQ(nav["vtg"].number, 3);
+  EXPECT_DOUBLE_EQ(nav["elevationMask"].number, 12.5);
+  EXPECT_EQ(nav["dopMode"].number, 3);
+  EXPECT_EQ(nav["gdopMask"].number, 12);
+  EXPECT_EQ(nav["degradedMode"].number, 1);
+
+  const JsonValue& power = json["power"];
+  EXPECT_EQ(Keys(power), (std::set<std::string>{"mode", "onTimeMs", "updatePeriodMs"}));
+  EXPECT_EQ(power["mode"].number, 3);
+  EXPECT_EQ(power["onTimeMs"].number, 300);
+  EXPECT_EQ(power["updatePeriodMs"].number, 4000);
+
+  const JsonValue& datalog = json["datalog"];
+  EXPECT_EQ(Keys(datalog), (std::set<std::string>{"enabled", "overwrite", "noAltitude",
+                                                  "timeIntervalS", "distanceIntervalM",
+                                                  "speedLimitKmh"}));
+  EXPECT_EQ(datalog["enabled"].number, 1);
+  EXPECT_EQ(datalog["timeIntervalS"].number, 15);
+  EXPECT_EQ(datalog["distanceIntervalM"].number, 50);
+  EXPECT_DOUBLE_EQ(datalog["speedLimitKmh"].number, 12.5);
+
+  // The port is stored for the monitor, and the receiver was logged out.
+  EXPECT_EQ(StoredComPort(), 4u);
+  EXPECT_GE(FramesWithId(*receiver, kCmdLogout), 1u);
+}
+
+TEST_F(ConnectionTavrinctl, ProtectedReceiverWithTheRightAndAWrongPassword) {
+  sim::ReceiverOptions options;
+  options.passwordEnabled = true;
+  options.password = "8642";
+  auto receiver = StartReceiverOnCom(2, options);
+
+  ChildResult good = RunChild(kTavrinctl, {"--port", "2", "--password", "8642", "info", "--json"});
+  ASSERT_EQ(good.status, 0) << good.err;
+  JsonValue json;
+  ASSERT_TRUE(MiniJson::Parse(good.out, &json));
+  EXPECT_TRUE(json["passwordProtected"].boolean);
+
+  receiver->ClearRecords();
+  ChildResult bad = RunChild(kTavrinctl, {"--port", "2", "--password", "1111", "info"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_TRUE(bad.out.empty());
+  EXPECT_NE(bad.err.find("Incorrect password !"), std::string::npos) << bad.err;
+  EXPECT_GE(FramesWithId(*receiver, kCmdLogout), 1u);
+
+  // Standard input is not a terminal: nobody to ask.
+  ChildResult none = RunChild(kTavrinctl, {"--port", "2", "info"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("give --password"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("Failed to set up connection "), std::string::npos) << none.err;
+}
+
+TEST_F(ConnectionTavrinctl, PasswordTypedOnATerminalIsHiddenAndKeptAlive) {
+  sim::ReceiverOptions options;
+  options.passwordEnabled = true;
+  options.password = "8642";
+  auto receiver = StartReceiverOnCom(2, options);
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+
+  ChildProcess child;
+  ASSERT_TRUE(child.Start(kTavrinctl, {"--port", "2", "battery"}, terminal));
+  ::close(terminal);
+  ASSERT_TRUE(child.WaitForError("Enter Password: ", 10000));
+  receiver->ClearRecords();
+  // Past one tick of the 2000 ms keep-alive; a letter is dropped as the
+  // dialog's field drops it.
+  std::this_thread::sleep_for(2500ms);
+  const char typed[] = "86a42\n";
+  ASSERT_EQ(::write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
+  ChildResult r = child.Wait();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "High\n");
+  EXPECT_GE(FramesWithId(*receiver, kCmdAck), 1u);
+  EXPECT_EQ(FramesWithId(*receiver, kCmdVerifyPassword), 1u);
+
+  // Nothing typed came back on the terminal.
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  char echoed[256];
+  ssize_t n = ::read(master, echoed, sizeof echoed);
+  std::string back = n > 0 ? std::string(echoed, size_t(n)) : std::string();
+  EXPECT_EQ(back.find("86"), std::string::npos) << back;
+  ::close(master);
+}
+
+TEST_F(ConnectionTavrinctl, DefaultPortComesFromTheRegistry) {
+  auto key = plat::RegKey::Create(connection::kRegistryKey);
+  ASSERT_TRUE(key.has_value());
+  key->SetDword("ComPort", 6);
+  sim::ReceiverOptions options;
+  options.batteryLow = true;
+  auto receiver = StartReceiverOnCom(6, options);
+  ChildResult r = RunChild(kTavrinctl, {"battery"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Low\n");
+  EXPECT_EQ(FramesWithId(*receiver, kCmdGetBattery), 1u);
+}
+
+TEST_F(ConnectionTavrinctl, DevicePathIsMappedForThisRunOnly) {
+  auto receiver = std::make_unique<sim::Receiver>();
+  ASSERT_EQ(receiver->Start(), 0);
+  ASSERT_TRUE(plat::MapComPort(1, "/nonexistent/tty"));  // COM1 is taken
+  ChildResult r = RunChild(kTavrinctl, {"--device", receiver->DevicePath(), "info", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  JsonValue json;
+  ASSERT_TRUE(MiniJson::Parse(r.out, &json));
+  EXPECT_EQ(json["port"].kind, JsonValue::kNull);
+  EXPECT_EQ(json["device"].text, receiver->DevicePath());
+  // The temporary COM number is gone and nothing was stored for the monitor.
+  auto ports = plat::ListComPorts();
+  ASSERT_EQ(ports.size(), 1u);
+  EXPECT_EQ(ports[0].number, 1);
+  EXPECT_FALSE(StoredComPort().has_value());
+
+  // A device that already has a number uses it, and that number is stored.
+  ASSERT_TRUE(plat::MapComPort(9, receiver->DevicePath()));
+  r = RunChild(kTavrinctl, {"--device", receiver->DevicePath(), "info", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  JsonValue again;
+  ASSERT_TRUE(MiniJson::Parse(r.out, &again));
+  EXPECT_EQ(again["port"].number, 9);
+  EXPECT_EQ(StoredComPort(), 9u);
+}
+
+TEST_F(ConnectionTavrinctl, ScanFindsTheReceiverAndStoresItsPort) {
+  auto receiver = StartReceiverOnCom(3);
+  ChildResult r = RunChild(kTavrinctl, {"--scan", "info", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  JsonValue json;
+  ASSERT_TRUE(MiniJson::Parse(r.out, &json));
+  EXPECT_EQ(json["port"].number, 3);
+  EXPECT_EQ(StoredComPort(), 3u);
+}
+
+TEST_F(ConnectionTavrinctl, CtrlCCancelsTheWaitAtOnce) {
+  auto receiver = StartReceiverOnCom(5);
+  receiver->InjectReplyFault(sim::ReplyFault::Drop, sim::Receiver::kForever);
+  ChildProcess child;
+  ASSERT_TRUE(child.Start(kTavrinctl, {"--port", "5", "info"}));
+  // At 1200 ms the login waits in a read that would last two seconds more.
+  std::this_thread::sleep_for(1200ms);
+  const auto signalled = std::chrono::steady_clock::now();
+  child.Signal(SIGINT);
+  ChildResult r = child.Wait();
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1000ms);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Failed to set up connection "), std::string::npos) << r.err;
+  EXPECT_FALSE(StoredComPort().has_value());
+}
+
+TEST_F(ConnectionTavrinctl, FailuresAndUsageErrorsHaveTheirExitStatus) {
+  ChildResult r = RunChild(kTavrinctl, {"--port", "9", "info"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\"Failed to open COM9\""), std::string::npos) << r.err;
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"frobnicate"}, {"--port", "0", "info"},
+        {"--port", "3x", "info"}, {"--port", "3", "--scan", "info"}, {"info", "--xml"},
+        {"--port"}, {"--bogus", "info"}, {"ports", "extra"}}) {
+    ChildResult u = RunChild(kTavrinctl, args);
+    EXPECT_EQ(u.status, 2) << testing::PrintToString(args);
+    EXPECT_NE(u.err.find("usage:"), std::string::npos);
+  }
+  ChildResult help = RunChild(kTavrinctl, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("info [--json]"), std::string::npos);
+  ChildResult version = RunChild(kTavrinctl, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tavrinctl " ORLETTA_VERSION "\n");
+}
+
+TEST_F(ConnectionTavrinctl, PortsListsTheDeviceMap) {
+  ASSERT_TRUE(plat::MapComPort(12, "/nonexistent/tty"));
+  ASSERT_TRUE(plat::MapComPort(2, "/dev/null"));
+  ChildResult r = RunChild(kTavrinctl, {"ports"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "COM2\t/dev/null\nCOM12\t/nonexistent/tty\t(absent)\n");
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "commands.h"
+
+namespace tavrinctl {
+
+bool NoArguments(const std::vector<std::string>& args, std::string* error) {
+  if (args.empty()) return true;
+  *error = "unexpected argument: " + args.front();
+  return false;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"info", "info [--json]   connect, read all parameters, print them, disconnect", true,
+       CheckInfo, RunInfo},
+      {"battery", "battery         print High or Low", true, NoArguments, RunBattery},
+      {"ports", "ports           list the device map: COM number and device", false, NoArguments,
+       RunPorts},
+  };
+  return commands;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const auto& command : Commands())
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+}  // namespace tavrinctl

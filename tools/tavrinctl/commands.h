@@ -1,0 +1,47 @@
+// The commands of tavrinctl. A new command is one file with its Run (and
+// Check) function and one row in commands.cpp.
+#pragma once
+
+#include "options.h"
+
+#include <connection/connection_manager.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tavrinctl {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct CommandContext {
+  const Options& options;
+  connection::CConnectionManager& manager;  // connected when the command needs it
+  int port;                 // COM number of the connection, 0 when none
+  bool portIsTemporary;     // mapped for this run only (--device)
+  std::string devicePath;   // what the port leads to
+};
+
+struct Command {
+  const char* name;
+  const char* synopsis;
+  bool needsConnection;
+  // Checks the command's own arguments before anything is opened; false with
+  // a message is a usage error.
+  bool (*check)(const std::vector<std::string>& args, std::string* error);
+  int (*run)(CommandContext& context);
+};
+
+const std::vector<Command>& Commands();
+const Command* FindCommand(const std::string& name);
+
+// Each command's functions.
+bool CheckInfo(const std::vector<std::string>& args, std::string* error);
+int RunInfo(CommandContext& context);
+int RunBattery(CommandContext& context);
+int RunPorts(CommandContext& context);
+bool NoArguments(const std::vector<std::string>& args, std::string* error);
+
+}  // namespace tavrinctl
