@@ -1,0 +1,24 @@
+// tavrin: the receiver's configuration program. It takes no arguments.
+#include "src/bench_probe.h"
+#include "src/main_sheet.h"
+#include "src/tavrin_application.h"
+
+#include <connection/connection_manager.h>
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[]) {
+  BenchProbe::MarkStart();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tavrin"));
+  QApplication::setDesktopFileName(QStringLiteral("tavrin"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrin/tavrin.svg")));
+
+  CTavrinApp tavrin(connection::TheConnectionManager());
+  if (!tavrin.InitInstance()) return 0;
+  BenchProbe probe(tavrin.Sheet());
+  const int result = application.exec();
+  tavrin.ExitInstance();
+  return result;
+}

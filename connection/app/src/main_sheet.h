@@ -1,0 +1,62 @@
+// The main sheet "Orletta": the program's one window, a tab per page. It
+// constructs all eight pages and shows five; the other three stay hidden
+// until their features are offered.
+#pragma once
+
+#include "manager_messages.h"
+#include "password_dialog.h"
+
+#include <QWidget>
+
+namespace connection {
+class CConnectionManager;
+}
+class CAbout;
+class CManualConnect;
+class ConnectingDialog;
+class QTabWidget;
+class SheetPage;
+
+class CMainDlg : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CMainDlg(connection::CConnectionManager& manager, QWidget* parent = nullptr);
+  ~CMainDlg() override;
+
+  // Dialog initialisation: the manager's Init (registry settings, version
+  // text) first, then the first page, then the window icon.
+  void OnInitDialog();
+  // A second start asked for this window.
+  void BringToFront();
+
+  QTabWidget* Tabs() const { return tabs_; }
+  CManualConnect* ConnectionPage() const { return m_ManualConnect; }
+  CAbout* AboutPage() const { return m_About; }
+  ConnectingDialog* Connecting() const { return connectingDialog_; }
+  // All eight pages, the shown ones first.
+  QList<SheetPage*> Pages() const;
+
+ private:
+  void AddPage(SheetPage* page, const QString& title);
+  void KeepHidden(SheetPage* page);
+  void ActivateCurrentPage();
+  void HookManager();
+  void UnhookManager();
+
+  connection::CConnectionManager& manager_;
+  QTabWidget* tabs_;
+
+  CManualConnect* m_ManualConnect;
+  SheetPage* m_NavigationParameters;
+  SheetPage* m_PowerManager;
+  SheetPage* m_Configuration;
+  CAbout* m_About;
+  SheetPage* m_DataLoggerParameters;
+  SheetPage* m_DownloadData;
+  SheetPage* m_DataProcess;
+
+  ConnectingDialog* connectingDialog_;
+  PasswordPrompt passwordPrompt_;
+  ManagerMessages managerMessages_;
+};

@@ -1,0 +1,96 @@
+// Two real tavrin processes: the second start brings the first to the front
+// and ends; a start on another machine root is a program of its own.
+#include "../../platform/temp_root.h"
+
+#include <connection/connection_manager.h>
+#include <plat/registry.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+namespace {
+
+constexpr int kStartMs = 15000;
+
+// A registry with the settings present, so no message box waits at start.
+bool PrepareRoot() {
+  auto key = plat::RegKey::Create(connection::kRegistryKey);
+  return key && key->SetDword(connection::kComPortValue, 1) &&
+         key->SetString(connection::kMapAppValue, "");
+}
+
+class Tavrin {
+ public:
+  explicit Tavrin(const std::filesystem::path& root) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORLETTA_ROOT", QString::fromStdString(root.string()));
+    env.insert("ORLETTA_BENCH", "1");
+    env.insert("ORLETTA_LANG", "en");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.setProgram(TAVRIN_BINARY);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start();
+  }
+  ~Tavrin() {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(kStartMs);
+    }
+  }
+  // Waits until the program printed a line containing text.
+  bool Says(const QByteArray& text) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains(text) && clock.elapsed() < kStartMs) {
+      process.waitForReadyRead(100);
+      output += process.readAllStandardOutput();
+    }
+    return output.contains(text);
+  }
+
+  QProcess process;
+  QByteArray output;
+};
+
+}  // namespace
+
+class SecondInstanceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void secondStartBringsTheFirstToTheFrontAndEnds() {
+    TempRoot root;
+    QVERIFY(PrepareRoot());
+    Tavrin first(root.path());
+    QVERIFY(first.Says("first paint"));
+
+    Tavrin second(root.path());
+    QVERIFY(second.process.waitForFinished(kStartMs));
+    QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process.exitCode(), 0);
+    second.output += second.process.readAllStandardOutput();
+    QVERIFY(!second.output.contains("first paint"));  // it never opened a window
+
+    QVERIFY(first.Says("brought to front"));
+    QCOMPARE(first.process.state(), QProcess::Running);
+  }
+
+  void anotherMachineRootIsAnotherProgram() {
+    TempRoot rootA;
+    QVERIFY(PrepareRoot());
+    Tavrin a(rootA.path());
+    QVERIFY(a.Says("first paint"));
+
+    TempRoot rootB;  // ORLETTA_ROOT now names B
+    QVERIFY(PrepareRoot());
+    Tavrin b(rootB.path());
+    QVERIFY(b.Says("first paint"));
+    QCOMPARE(a.process.state(), QProcess::Running);
+    QVERIFY(!a.output.contains("brought to front"));
+  }
+};
+
+QTEST_MAIN(SecondInstanceTest)
+#include "second_instance_test.moc"
