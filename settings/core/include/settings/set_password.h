@@ -1,0 +1,51 @@
+// The logic of the "Change Password" dialog: switches the receiver's password
+// protection on (with a new four-digit password) or off.
+#pragma once
+
+#include <settings/page_logic.h>
+
+#include <vector>
+
+#include <string>
+
+struct PasswordValues {
+  std::string newPassword;
+  std::string confirmPassword;
+  int protectionEnabled = 0;
+};
+
+class CSetPassword : public settings::CPageLogic {
+ public:
+  enum ControlId : int {
+    kIdEnableProtection = 1010,
+    kIdNewPassword = 1003,
+    kIdConfirmPassword = 1004,
+    kIdOk = 1028,
+    kIdCancel = 2,
+  };
+  static constexpr size_t kPasswordLength = 4;
+
+  // Every control of the page's template, in the template's order.
+  static const std::vector<int>& ControlIds();
+
+  explicit CSetPassword(connection::CConnectionManager& manager);
+
+  int Create(settings::IPage* page);
+  int UpdateUI();
+  int ReadUI();
+  int Set();
+  int PasswdProtectChanged();
+  int NewPasswdChanged();
+  int ConfirmPasswdChanged();
+
+  const PasswordValues& Values() const { return values_; }
+
+ private:
+  // Takes a typed non-digit back out of the field.
+  int RefuseNonDigit(settings::IControl* field);
+
+  PasswordValues values_;
+  settings::IControl* enableProtection_ = nullptr;
+  settings::IControl* newPassword_ = nullptr;
+  settings::IControl* confirmPassword_ = nullptr;
+};

@@ -1,0 +1,107 @@
+#include <settings/set_password.h>
+
+#include <connection/connection_manager.h>
+#include <settings/texts.h>
+
+using settings::IControl;
+using settings::IPage;
+
+const std::vector<int>& CSetPassword::ControlIds() {
+  static const std::vector<int> ids{
+      kIdEnableProtection, kIdNewPassword, kIdConfirmPassword, kIdOk, kIdCancel};
+  return ids;
+}
+
+CSetPassword::CSetPassword(connection::CConnectionManager& manager) : CPageLogic(manager) {}
+
+int CSetPassword::Create(IPage* page) {
+  if (!AttachControls(page, {{kIdNewPassword, &newPassword_},
+                             {kIdConfirmPassword, &confirmPassword_},
+                             {kIdEnableProtection, &enableProtection_}}))
+    return 0;
+  values_.protectionEnabled = static_cast<int>(manager_.PasswordRequired());
+  return UpdateUI();
+}
+
+int CSetPassword::UpdateUI() {
+  if (!page_) return 0;
+  newPassword_->SetText(values_.newPassword);
+  confirmPassword_->SetText(values_.confirmPassword);
+  enableProtection_->SetChecked(values_.protectionEnabled != 0);
+  return PasswdProtectChanged();
+}
+
+int CSetPassword::PasswdProtectChanged() {
+  if (!ReadUI()) return 0;
+  const bool on = values_.protectionEnabled != 0;
+  newPassword_->Enable(on);
+  confirmPassword_->Enable(on);
+  return 1;
+}
+
+int CSetPassword::NewPasswdChanged() {
+  if (!page_) return 0;
+  return RefuseNonDigit(newPassword_);
+}
+
+int CSetPassword::ConfirmPasswdChanged() {
+  if (!page_) return 0;
+  return RefuseNonDigit(confirmPassword_);
+}
+
+// Only the character just typed, the last one, is looked at.
+int CSetPassword::RefuseNonDigit(IControl* field) {
+  const std::string text = field->Text();
+  if (text.empty()) return 1;
+  const char last = text.back();
+  if (last >= '0' && last <= '9') return 1;
+  field->SetText(text.substr(0, text.size() - 1));
+  Show(settings::kTextInputDigit);
+  return 1;
+}
+
+int CSetPassword::ReadUI() {
+  if (!page_) return 0;
+  values_.newPassword = newPassword_->Text();
+  values_.confirmPassword = confirmPassword_->Text();
+  values_.protectionEnabled = enableProtection_->Checked();
+  return 1;
+}
+
+int CSetPassword::Set() {
+  if (!ReadUI()) return 0;
+  if (!values_.protectionEnabled) {
+    // Switching protection off leaves the fields unread.
+    if (manager_.m_CMDMsg.EnablePassword(0) != kResultOk) {
+      Show(settings::kTextPasswordFailed);
+      return 0;
+    }
+    manager_.SetPasswordRequired(0);
+    Show(settings::kTextSuccessful);
+    return 1;
+  }
+  if (values_.newPassword.size() != kPasswordLength) {
+    Show(settings::kTextNewFourDigits);
+    return 0;
+  }
+  if (values_.confirmPassword.size() != kPasswordLength) {
+    Show(settings::kTextConfirmFourDigits);
+    return 0;
+  }
+  if (values_.newPassword != values_.confirmPassword) {
+    Show(settings::kTextPasswordsDiffer);
+    return 0;
+  }
+  // ChangePassword itself refuses anything but four digits before sending.
+  if (manager_.m_CMDMsg.ChangePassword(values_.newPassword.c_str()) != kResultOk) {
+    Show(settings::kTextPasswordFailed);
+    return 0;
+  }
+  if (manager_.m_CMDMsg.EnablePassword(1) != kResultOk) {
+    Show(settings::kTextPasswordFailed);
+    return 0;
+  }
+  manager_.SetPasswordRequired(1);
+  Show(settings::kTextSuccessful);
+  return 1;
+}
