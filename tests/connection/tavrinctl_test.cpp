@@ -275,3 +275,28 @@ TEST_F(ConnectionTavrinctl, PortsListsTheDeviceMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings commands run the pages' logic through tavrinctl's own login.
+TEST_F(ConnectionTavrinctl, SettingsCommandsReachTheReceiver) {
+  auto receiver = StartReceiverOnCom(6, {});
+  ChildResult nav = RunChild(kTavrinctl, {"--port", "6", "nav", "--gsv", "3", "--elevation", "90"});
+  ASSERT_EQ(nav.status, 0) << nav.err;
+  sim::ParamBlock block = receiver->ParameterBlock();
+  EXPECT_EQ(block[52 + 3], 3);     // GSV rate
+  EXPECT_EQ(block[52 + 8], 0x84);  // 90.0 degrees as 900 tenths
+  EXPECT_EQ(block[52 + 9], 0x03);
+
+  ChildResult name = RunChild(kTavrinctl, {"--port", "6", "name", "ABCDEFGHIJKLMNO"});
+  EXPECT_NE(name.status, 0);  // 15 characters: refused before anything is sent
+  ChildResult rename = RunChild(kTavrinctl, {"--port", "6", "name", "Hiking"});
+  ASSERT_EQ(rename.status, 0) << rename.err;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver->ParameterBlock().data())), "Hiking");
+
+  ChildResult help = RunChild(kTavrinctl, {"--port", "6", "power", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--on-time"), std::string::npos) << help.out;
+}
+
+}  // namespace

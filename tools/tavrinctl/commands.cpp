@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <settings/cli_commands.h>
+
 namespace tavrinctl {
 
 bool NoArguments(const std::vector<std::string>& args, std::string* error) {
@@ -15,6 +17,18 @@ const std::vector<Command>& Commands() {
       {"battery", "battery         print High or Low", true, NoArguments, RunBattery},
       {"ports", "ports           list the device map: COM number and device", false, NoArguments,
        RunPorts},
+      {"nav", settings::cli::kNavUsage, true, AnyArguments,
+       RunSettingsCommand<settings::cli::RunNavCommand>},
+      {"power", settings::cli::kPowerUsage, true, AnyArguments,
+       RunSettingsCommand<settings::cli::RunPowerCommand>},
+      {"datalog-settings", settings::cli::kDatalogSettingsUsage, true, AnyArguments,
+       RunSettingsCommand<settings::cli::RunDatalogSettingsCommand>},
+      {"password", settings::cli::kPasswordUsage, true, AnyArguments,
+       RunSettingsCommand<settings::cli::RunPasswordCommand>},
+      {"name", settings::cli::kNameUsage, true, AnyArguments,
+       RunSettingsCommand<settings::cli::RunNameCommand>},
+      {"factory-reset", settings::cli::kFactoryResetUsage, true, AnyArguments,
+       RunSettingsCommand<settings::cli::RunFactoryResetCommand>},
   };
   return commands;
 }

@@ -7,6 +7,7 @@
 #include <connection/connection_manager.h>
 
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,13 @@ int RunInfo(CommandContext& context);
 int RunBattery(CommandContext& context);
 int RunPorts(CommandContext& context);
 bool NoArguments(const std::vector<std::string>& args, std::string* error);
+
+// The settings commands check their own arguments once connected.
+template <int (*Run)(connection::CConnectionManager&, const std::vector<std::string>&,
+                     std::ostream&, std::ostream&, std::istream&)>
+int RunSettingsCommand(CommandContext& context);
+bool AnyArguments(const std::vector<std::string>& args, std::string* error);
+// "--help" among a command's arguments: its help needs no receiver.
+bool AsksForHelp(const std::vector<std::string>& args);
 
 }  // namespace tavrinctl

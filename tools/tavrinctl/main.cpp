@@ -20,7 +20,7 @@ void PrintUsage(FILE* to) {
                "--device PATH maps PATH to a COM number for this run, unless one leads to it.\n"
                "A successful connection on a numbered port stores it as \"ComPort\".\n"
                "\n"
-               "commands:\n");
+               "commands (each with --help):\n");
   for (const auto& command : Commands()) std::fprintf(to, "  %s\n", command.synopsis);
 }
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   InstallInterruptHandler();
 
   connection::CConnectionManager manager;
-  if (!command->needsConnection) {
+  if (!command->needsConnection || AsksForHelp(options.args)) {
     CommandContext context{options, manager, 0, false, ""};
     return command->run(context);
   }

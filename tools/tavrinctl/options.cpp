@@ -37,8 +37,11 @@ ParseResult ParseOptions(int argc, char** argv, Options* options, std::string* e
       }
       return argv[++i];
     };
-    if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) return ParseResult::kHelp;
-    if (!std::strcmp(arg, "--version")) return ParseResult::kVersion;
+    // After the command, --help is the command's own.
+    const bool beforeCommand = options->command.empty();
+    if (beforeCommand && (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")))
+      return ParseResult::kHelp;
+    if (beforeCommand && !std::strcmp(arg, "--version")) return ParseResult::kVersion;
     if (!std::strcmp(arg, "--port")) {
       const char* v = value(arg);
       if (!v) return ParseResult::kUsageError;

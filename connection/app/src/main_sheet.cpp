@@ -5,12 +5,27 @@
 #include "connecting_dialog.h"
 #include "manual_connect_page.h"
 #include "placeholder_page.h"
+#include "settings_sheet_page.h"
+
+#include <settings/qt_page.h>
+#include <settings/settings_pages.h>
 
 #include <connection/connection_manager.h>
 
 #include <QIcon>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// A receiver settings page on the sheet, activated with its tab.
+template <class Page>
+SheetPage* Host(const char* name, Page* page, QWidget* parent) {
+  return new SettingsSheetPage(QString::fromLatin1(name), page, [page] { page->Activate(); },
+                               parent);
+}
+
+}  // namespace
 
 CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
     : QWidget(parent,
@@ -19,18 +34,24 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
       manager_(manager),
       tabs_(new QTabWidget(this)),
       passwordPrompt_(this),
-      managerMessages_(this) {
+      managerMessages_(this),
+      settingsMessages_(this) {
   setObjectName(QStringLiteral("mainSheet"));
   setWindowTitle(QStringLiteral("Orletta"));
 
-  // The eight pages. Those whose features come later are placeholders; each
-  // is replaced here, in one line, when its page exists.
+  // The eight pages. Download and Processing are placeholders until the
+  // datalog features are offered.
+  settings::SetPageMessages(&settingsMessages_);
+  navigation_ = new CNavigationParameters(manager_);
+  power_ = new CPowerManager(manager_);
+  auto* configuration = new CConfiguration(manager_);
+  datalog_ = new CDataLoggerParameters(manager_);
   m_ManualConnect = new CManualConnect(manager_, this);
-  m_NavigationParameters = new PlaceholderPage(QStringLiteral("navigationPage"), tr("Navigation"), this);
-  m_PowerManager = new PlaceholderPage(QStringLiteral("modePage"), tr("Mode"), this);
-  m_Configuration = new PlaceholderPage(QStringLiteral("configurationPage"), tr("Configuration"), this);
+  m_NavigationParameters = Host("navigationPage", navigation_, this);
+  m_PowerManager = Host("modePage", power_, this);
+  m_Configuration = Host("configurationPage", configuration, this);
   m_About = new CAbout(manager_, this);
-  m_DataLoggerParameters = new PlaceholderPage(QStringLiteral("datalogPage"), tr("Datalog"), this);
+  m_DataLoggerParameters = Host("datalogPage", datalog_, this);
   m_DownloadData = new PlaceholderPage(QStringLiteral("downloadPage"), tr("Download"), this);
   m_DataProcess = new PlaceholderPage(QStringLiteral("processingPage"), tr("Processing"), this);
 
@@ -74,6 +95,9 @@ void CMainDlg::HookManager() {
   manager_.SetPasswordPrompt(&passwordPrompt_);
   connection::PageLoaders loaders;
   loaders.connectionPage = [this] { return m_ManualConnect->m_ManualConnect.LoadParams(); };
+  loaders.navigationPage = [this] { return navigation_->LoadParams(); };
+  loaders.datalogPage = [this] { return datalog_->LoadParams(); };
+  loaders.powerPage = [this] { return power_->LoadParams(); };
   manager_.SetPageLoaders(std::move(loaders));
   manager_.SetActivePageRefresh([this] { ActivateCurrentPage(); });
   manager_.SetBatteryStatusChanged([this] { m_ManualConnect->m_ManualConnect.UpdateStatus(); });
@@ -86,6 +110,7 @@ void CMainDlg::UnhookManager() {
   manager_.SetPageLoaders({});
   manager_.SetActivePageRefresh({});
   manager_.SetBatteryStatusChanged({});
+  settings::SetPageMessages(nullptr);
 }
 
 void CMainDlg::OnInitDialog() {

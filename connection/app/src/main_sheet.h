@@ -5,6 +5,7 @@
 
 #include "manager_messages.h"
 #include "password_dialog.h"
+#include "settings_sheet_page.h"
 
 #include <QWidget>
 
@@ -13,6 +14,9 @@ class CConnectionManager;
 }
 class CAbout;
 class CManualConnect;
+class CNavigationParameters;
+class CPowerManager;
+class CDataLoggerParameters;
 class ConnectingDialog;
 class QTabWidget;
 class SheetPage;
@@ -56,7 +60,13 @@ class CMainDlg : public QWidget {
   SheetPage* m_DownloadData;
   SheetPage* m_DataProcess;
 
+  // The settings pages inside their sheet pages, for the manager's loaders.
+  CNavigationParameters* navigation_;
+  CPowerManager* power_;
+  CDataLoggerParameters* datalog_;
+
   ConnectingDialog* connectingDialog_;
   PasswordPrompt passwordPrompt_;
   ManagerMessages managerMessages_;
+  SettingsMessages settingsMessages_;
 };

@@ -1,0 +1,22 @@
+#include "settings_sheet_page.h"
+
+#include "message_box.h"
+
+#include <QVBoxLayout>
+
+SettingsSheetPage::SettingsSheetPage(const QString& name, QWidget* content,
+                                     std::function<void()> activate, QWidget* parent)
+    : SheetPage(parent), activate_(std::move(activate)) {
+  setObjectName(name);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(content);
+}
+
+void SettingsMessages::Show(const std::string& text) {
+  Messages().Show(parent_, QString::fromStdString(text));
+}
+
+bool SettingsMessages::Ask(const std::string& text) {
+  return Messages().Ask(parent_, QString::fromStdString(text));
+}
