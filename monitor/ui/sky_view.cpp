@@ -1,0 +1,180 @@
+#include "sky_view.h"
+
+#include <algorithm>
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "artwork.h"
+#include "logic/sky_geometry.h"
+
+namespace merrow {
+namespace {
+
+const QColor kPanel(0x16, 0x1D, 0x27);
+constexpr int kZoomIntervalMs = 15;
+
+QColor to_colour(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
+
+}  // namespace
+
+SkyView::SkyView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setToolTip(tr("Satellites in view, north up: green used in the fix, blue tracked, red without signal"));
+  zoomTimer_.setInterval(kZoomIntervalMs);
+  connect(&zoomTimer_, &QTimer::timeout, this, &SkyView::advance_zoom);
+  setFixedSize(sizeHint());
+}
+
+QSize SkyView::sizeHint() const {
+  return QSize(static_cast<int>(kBufferWidth * scale_), static_cast<int>(buffer_height() * scale_));
+}
+
+void SkyView::set_model(const FixModel& model) {
+  if (model == model_) return;
+  model_ = model;
+  update();
+}
+
+void SkyView::set_bars_visible(bool visible) {
+  if (visible == barsVisible_) return;
+  barsVisible_ = visible;
+  setFixedSize(sizeHint());
+  update();
+}
+
+void SkyView::set_scale(double scale) {
+  scale_ = scale > 0 ? scale : 1.0;
+  setFixedSize(sizeHint());
+  update();
+}
+
+void SkyView::start_zoom() {
+  zoomStep_ = 1;
+  zoomTimer_.start();
+  update();
+}
+
+void SkyView::advance_zoom() {
+  if (++zoomStep_ > kZoomSteps) {
+    zoomStep_ = 0;
+    zoomTimer_.stop();
+  }
+  update();
+}
+
+const QPixmap& SkyView::face(qreal pixelScale) const {
+  if (face_.isNull() || facePixelScale_ != pixelScale) {
+    const int pixels = qRound(kFaceSize * pixelScale);
+    face_ = QPixmap(pixels, pixels);
+    face_.setDevicePixelRatio(pixelScale);
+    face_.fill(Qt::transparent);
+    QPainter p(&face_);
+    paint_sky_face(p, QRectF(0, 0, kFaceSize, kFaceSize));
+    facePixelScale_ = pixelScale;
+  }
+  return face_;
+}
+
+void SkyView::paintEvent(QPaintEvent*) {
+  const qreal ratio = devicePixelRatioF();
+  QPixmap buffer(size() * ratio);
+  buffer.setDevicePixelRatio(ratio);
+  {
+    QPainter p(&buffer);
+    p.scale(scale_, scale_);
+    if (zooming())
+      paint_zoom_step(p, scale_ * ratio);
+    else
+      paint_buffer(p, scale_ * ratio);
+  }
+  QPainter(this).drawPixmap(0, 0, buffer);
+}
+
+QImage SkyView::render_buffer() const {
+  QImage image(kBufferWidth, buffer_height(), QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&image);
+  paint_buffer(p, 1.0);
+  return image;
+}
+
+void SkyView::paint_panel(QPainter& p) const {
+  p.fillRect(QRect(0, 0, kBufferWidth, buffer_height()), palette().color(QPalette::Window));
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kPanel);
+  p.drawRoundedRect(QRectF(0, 0, kBufferWidth, buffer_height()), 8, 8);
+  p.restore();
+}
+
+void SkyView::paint_zoom_step(QPainter& p, qreal pixelScale) const {
+  paint_panel(p);
+  const qreal side = std::min<qreal>(kFaceSize, kFaceSize / 20.0 * zoomStep_);
+  const QPointF centre(kFaceLeft + kFaceSize / 2.0, kFaceTop + kFaceSize / 2.0);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.drawPixmap(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), face(pixelScale),
+               QRectF(face(pixelScale).rect()));
+}
+
+void SkyView::paint_buffer(QPainter& p, qreal pixelScale) const {
+  paint_panel(p);
+  p.drawPixmap(QPointF(kFaceLeft, kFaceTop), face(pixelScale));
+  if (barsVisible_) paint_bars(p);
+  paint_satellites(p);
+}
+
+void SkyView::paint_satellites(QPainter& p) const {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QFont font = p.font();
+  font.setPixelSize(10);
+  font.setBold(true);
+  p.setFont(font);
+  for (const SatelliteInView& satellite : model_.inView) {
+    if (!drawn_in_sky(satellite)) continue;
+    const SkyPoint at = sky_point(satellite.elevation, satellite.azimuth, kFaceSize, kFaceSize);
+    const QPointF centre = buffer_point(at.x, at.y);
+    p.setPen(QPen(QColor(255, 255, 255, 230), 1.5));
+    p.setBrush(to_colour(satellite_rgb(satellite_colour(model_, satellite))));
+    p.drawEllipse(centre, kSatelliteRadius, kSatelliteRadius);
+    p.setPen(Qt::white);
+    const QRectF box(centre.x() - kSatelliteRadius, centre.y() - kSatelliteRadius, 2 * kSatelliteRadius,
+                     2 * kSatelliteRadius);
+    p.drawText(box, Qt::AlignCenter, QString::number(satellite.prn));
+  }
+  p.restore();
+}
+
+int SkyView::bar_left(int slot) {
+  const BarLayout bars;
+  const int span = (kSlotCount - 1) * bars.pitch + bars.width;
+  return (kBufferWidth - span) / 2 + slot * bars.pitch;
+}
+
+void SkyView::paint_bars(QPainter& p) const {
+  p.save();
+  const BarLayout bars;
+  QFont font = p.font();
+  font.setPixelSize(10);
+  p.setFont(font);
+  p.setPen(QPen(QColor(255, 255, 255, 40), 1.0));
+  p.drawLine(QPointF(bar_left(0), kBarBaseline + 0.5), QPointF(bar_left(kSlotCount - 1) + bars.width, kBarBaseline + 0.5));
+  for (size_t i = 0; i < model_.inView.size(); ++i) {
+    const SatelliteInView& satellite = model_.inView[i];
+    if (!drawn_in_sky(satellite)) continue;
+    const int x = bar_left(static_cast<int>(i));
+    const int height = std::min<int>(satellite.signal, kMaxBarHeight);
+    p.fillRect(QRect(x, kBarBaseline + 1, bars.width, 15), Qt::black);
+    p.fillRect(QRect(x, kBarBaseline - height, bars.width, height),
+               to_colour(satellite_rgb(satellite_colour(model_, satellite))));
+    p.setPen(Qt::white);
+    p.drawText(QRect(x - 2, kBarBaseline + 1, bars.width + 4, 15), Qt::AlignCenter,
+               QString::number(satellite.prn));
+    p.drawText(QRect(x - 2, kBarBaseline - 15, bars.width + 4, 14), Qt::AlignCenter,
+               QString::number(satellite.signal));
+  }
+  p.restore();
+}
+
+}  // namespace merrow

@@ -1,0 +1,114 @@
+// The texts and the sky geometry of the monitor window, from a fix model.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "logic/display_format.h"
+#include "logic/sky_geometry.h"
+
+namespace {
+
+using namespace merrow;
+
+TEST(DisplayFormat, PositionsInDegreesMinutesSeconds) {
+  // 48.1173 degrees = 48 deg 07' 2.28"
+  EXPECT_EQ(format_latitude(48117300), " 48  deg 07' 2.28\" N");
+  EXPECT_EQ(format_latitude(-33856000), " 33  deg 51' 21.60\" S");
+  EXPECT_EQ(format_longitude(11516666), "011 deg 30' 60.00\" E");
+  EXPECT_EQ(format_longitude(-122419400), "122 deg 25' 9.84\" W");
+  EXPECT_EQ(format_longitude(0), "000 deg 00' 0.00\" E");
+  // Out-of-range input from a damaged stream must not overflow.
+  EXPECT_EQ(format_latitude(INT32_MIN), " 2147  deg 29' 1.13\" S");
+  const Dms d = split_dms(-1);
+  EXPECT_TRUE(d.negative);
+  EXPECT_EQ(d.degrees, 0);
+  EXPECT_NEAR(d.seconds, 0.0036, 1e-9);
+}
+
+TEST(DisplayFormat, SpeedAndHdopFollowTheOutputMode) {
+  FixModel nmea;
+  nmea.speed = 1234;  // hundredths of km/h
+  nmea.hdop = 12;     // tenths
+  nmea.binaryHdop = 3.4f;
+  EXPECT_EQ(format_speed(nmea, false), "12 KM/Hr");
+  EXPECT_EQ(format_hdop(nmea, false), "1.2");
+  FixModel binary = nmea;
+  binary.speed = 12;  // whole km/h
+  EXPECT_EQ(format_speed(binary, true), "12 KM/Hr");
+  EXPECT_EQ(format_hdop(binary, true), "3.4");
+}
+
+TEST(DisplayFormat, OtherValues) {
+  FixModel m;
+  m.pdop = 25;
+  m.altitude = -12;
+  m.course = 359;
+  m.year = 2094;
+  m.month = 3;
+  m.day = 23;
+  m.hour = 7;
+  m.minute = 5;
+  m.second = 9;
+  m.timeOfWeek = 345600;
+  m.week = 2310;
+  EXPECT_EQ(format_pdop(m), "2.5");
+  EXPECT_EQ(format_altitude(m), "-12 M");
+  EXPECT_EQ(format_course(m), "359 Degree");
+  EXPECT_EQ(format_date(m), "2094/03/23");
+  EXPECT_EQ(format_time(m), "07:05:09");
+  EXPECT_EQ(format_time_of_week(m), "345600");
+  EXPECT_EQ(format_week(m), "2310");
+  EXPECT_EQ(format_ttff(65), "0:01:05");
+  EXPECT_EQ(format_ttff(3725), "1:02:05");
+}
+
+TEST(DisplayFormat, FixState) {
+  FixModel m;
+  EXPECT_EQ(fix_state_text(m), "No Fix");
+  EXPECT_FALSE(has_fix(m));
+  m.fixMode = 1;
+  EXPECT_EQ(fix_state_text(m), "No Fix");
+  m.fixValid = 1;
+  EXPECT_EQ(fix_state_text(m), "Fix");
+  EXPECT_TRUE(has_fix(m));
+  m.fixValid = 0;
+  m.fixQuality = 2;
+  EXPECT_EQ(fix_state_text(m), "Fix");
+  m.fixMode = 2;
+  EXPECT_EQ(fix_state_text(m), "2D");
+  m.fixQuality = 0;
+  m.fixMode = 3;
+  EXPECT_EQ(fix_state_text(m), "3D");
+  EXPECT_TRUE(has_fix(m));
+}
+
+TEST(SkyGeometry, NorthUpEastRightZenithInTheCentre) {
+  const int w = 240, h = 200;
+  EXPECT_EQ(sky_point(90, 123, w, h), (SkyPoint{120, 100}));
+  EXPECT_EQ(sky_point(0, 90, w, h), (SkyPoint{240, 100}));
+  EXPECT_EQ(sky_point(0, 0, w, h), (SkyPoint{120, -20}));
+  EXPECT_EQ(sky_point(0, 270, w, h), (SkyPoint{0, 100}));
+  EXPECT_EQ(sky_point(0, 180, w, h), (SkyPoint{120, 220}));
+  // r = (90 - 45) * 120 / 90 = 60 to the north-east.
+  EXPECT_EQ(sky_point(45, 45, w, h), (SkyPoint{120 + 42, 100 - 42}));
+  // Elevations beyond the zenith stay on the face.
+  EXPECT_EQ(sky_point(200, 10, w, h), (SkyPoint{120, 100}));
+}
+
+TEST(SkyGeometry, ColourBySignalAndUse) {
+  FixModel m;
+  m.usedPrns = {5, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11};
+  m.satellitesUsed = 2;
+  EXPECT_EQ(satellite_colour(m, {5, 40, 35, 10}), SatelliteColour::Green);
+  EXPECT_EQ(satellite_colour(m, {5, 40, 0, 10}), SatelliteColour::Red) << "no signal is red even when used";
+  EXPECT_EQ(satellite_colour(m, {7, 40, 35, 10}), SatelliteColour::Blue);
+  // Only as many entries as the used count are scanned.
+  EXPECT_EQ(satellite_colour(m, {11, 40, 35, 10}), SatelliteColour::Blue);
+  m.satellitesUsed = 200;  // never past the list
+  EXPECT_EQ(satellite_colour(m, {11, 40, 35, 10}), SatelliteColour::Green);
+  EXPECT_TRUE(drawn_in_sky({32, 0, 0, 0}));
+  EXPECT_FALSE(drawn_in_sky({0, 0, 0, 0}));
+  EXPECT_FALSE(drawn_in_sky({120, 0, 0, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The sky view's pixels for a known set of satellites, rendered offscreen.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include "logic/sky_geometry.h"
+#include "sky_view.h"
+
+namespace {
+
+using namespace merrow;
+
+const QColor kGreen(0x40, 0x8A, 0x5E);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+QColor pixel(const QImage& image, QPoint at) { return QColor(image.pixel(at)); }
+
+QPoint satellite_centre(int elevation, int azimuth) {
+  const SkyPoint p = sky_point(elevation, azimuth, SkyView::kFaceSize, SkyView::kFaceSize);
+  return SkyView::buffer_point(p.x, p.y);
+}
+
+// Inside the disc, clear of the PRN text in its middle.
+void expect_disc(const QImage& image, QPoint centre, const QColor& colour) {
+  for (QPoint offset : {QPoint(0, 7), QPoint(0, -7), QPoint(-7, 3), QPoint(7, -3)})
+    EXPECT_EQ(pixel(image, centre + offset), colour)
+        << "at " << (centre + offset).x() << "," << (centre + offset).y() << " wanted " << colour.name().toStdString()
+        << " got " << pixel(image, centre + offset).name().toStdString();
+}
+
+FixModel known_sky() {
+  FixModel m;
+  m.inView[0] = {5, 90, 40, 0};    // zenith, used: green
+  m.inView[1] = {12, 0, 0, 90};    // east horizon, used but no signal: red
+  m.inView[2] = {20, 30, 35, 270}; // west, not used: blue
+  m.inView[3] = {40, 45, 44, 0};   // PRN above 32: not drawn
+  m.usedPrns = {5, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  m.satellitesUsed = 2;
+  return m;
+}
+
+TEST(SkyViewPixels, SatellitesAtTheirPlacesInTheirColours) {
+  SkyView view;
+  view.set_model(known_sky());
+  const QImage image = view.render_buffer();
+  ASSERT_EQ(image.width(), SkyView::kBufferWidth);
+  ASSERT_EQ(image.height(), SkyView::kSkyHeight);
+
+  const QPoint zenith = satellite_centre(90, 0);
+  EXPECT_EQ(zenith, SkyView::buffer_point(SkyView::kFaceSize / 2, SkyView::kFaceSize / 2));
+  expect_disc(image, zenith, kGreen);
+  const QPoint east = satellite_centre(0, 90);
+  EXPECT_EQ(east, SkyView::buffer_point(SkyView::kFaceSize, SkyView::kFaceSize / 2));
+  expect_disc(image, east, kRed);
+  expect_disc(image, satellite_centre(30, 270), kBlue);
+
+  // Nothing of a satellite where PRN 40 would be.
+  const QPoint skipped = satellite_centre(45, 0);
+  for (QPoint offset : {QPoint(0, 7), QPoint(0, -7), QPoint(-7, 0), QPoint(7, 0)}) {
+    const QColor c = pixel(image, skipped + offset);
+    EXPECT_TRUE(c != kGreen && c != kBlue && c != kRed);
+  }
+  // The PRN is written in white inside its disc.
+  int white = 0;
+  for (int y = -5; y <= 5; ++y)
+    for (int x = -5; x <= 5; ++x) white += qGray(image.pixel(zenith + QPoint(x, y))) > 200 ? 1 : 0;
+  EXPECT_GT(white, 4);
+}
+
+TEST(SkyViewPixels, EmptySkyHasNoSatellites) {
+  SkyView view;
+  view.set_model(FixModel{});
+  const QImage image = view.render_buffer();
+  int coloured = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = pixel(image, QPoint(x, y));
+      coloured += (c == kGreen || c == kBlue || c == kRed) ? 1 : 0;
+    }
+  EXPECT_EQ(coloured, 0);
+}
+
+TEST(SkyViewPixels, SignalBarsInTheCompactView) {
+  SkyView view;
+  view.set_model(known_sky());
+  view.set_bars_visible(true);
+  const QImage image = view.render_buffer();
+  ASSERT_EQ(image.height(), SkyView::kSkyHeight + SkyView::kBarsHeight);
+  const int middle = BarLayout().width / 2;
+  // Slot 0: level 40, green up to 40 pixels above the baseline.
+  EXPECT_EQ(pixel(image, QPoint(SkyView::bar_left(0) + middle - 6, SkyView::kBarBaseline - 39)), kGreen);
+  EXPECT_NE(pixel(image, QPoint(SkyView::bar_left(0) + middle, SkyView::kBarBaseline - 42)), kGreen);
+  // Slot 1: no signal, no bar; the black box below the baseline is there.
+  EXPECT_NE(pixel(image, QPoint(SkyView::bar_left(1) + 2, SkyView::kBarBaseline - 2)), kRed);
+  EXPECT_EQ(pixel(image, QPoint(SkyView::bar_left(1) + 1, SkyView::kBarBaseline + 2)), QColor(Qt::black));
+  // Slot 2: blue, level 35.
+  EXPECT_EQ(pixel(image, QPoint(SkyView::bar_left(2) + 2, SkyView::kBarBaseline - 30)), kBlue);
+  // Slot 3 (PRN 40) has no bar at all.
+  EXPECT_NE(pixel(image, QPoint(SkyView::bar_left(3) + 1, SkyView::kBarBaseline + 2)), QColor(Qt::black));
+}
+
+TEST(SkyViewPixels, ReportedLevelsNeverDrawIntoTheSky) {
+  SkyView view;
+  FixModel m;
+  m.inView[0] = {3, 10, 255, 200};
+  view.set_model(m);
+  view.set_bars_visible(true);
+  const QImage image = view.render_buffer();
+  EXPECT_EQ(pixel(image, QPoint(SkyView::bar_left(0) + 2, SkyView::kBarBaseline - SkyView::kMaxBarHeight + 1)), kBlue);
+  EXPECT_NE(pixel(image, QPoint(SkyView::bar_left(0) + 2, SkyView::kBarBaseline - SkyView::kMaxBarHeight - 2)), kBlue);
+}
+
+TEST(SkyViewPixels, LargeFontsScaleTheView) {
+  SkyView view;
+  const QSize normal = view.sizeHint();
+  view.set_scale(1.25);
+  EXPECT_EQ(view.sizeHint(), QSize(static_cast<int>(normal.width() * 1.25), static_cast<int>(normal.height() * 1.25)));
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The monitor window: its value texts, the only-when-changed rule, blanking,
+// the views, start-up and the actions against the simulated receiver.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <plat/device_map.h>
+#include <plat/machine.h>
+#include <plat/registry.h>
+#include <sim/receiver.h>
+
+#include "../../platform/temp_root.h"
+#include "about_dialog.h"
+#include "fake_prompt.h"
+#include "monitor_window.h"
+#include "sky_view.h"
+
+namespace {
+
+using namespace merrow;
+using merrow_test::FakePrompt;
+
+MonitorWindow::Options quiet_options() {
+  MonitorWindow::Options options;
+  options.startupRetryMs = 5;
+  options.startTimer = false;
+  return options;
+}
+
+QString label(const MonitorWindow& w, const char* name) {
+  const auto* l = w.findChild<QLabel*>(name);
+  EXPECT_NE(l, nullptr) << name;
+  return l ? l->text() : QString();
+}
+
+bool shown(const MonitorWindow& w, const char* name) {
+  const auto* widget = w.findChild<QWidget*>(name);
+  return widget != nullptr && widget->isVisibleTo(&w);
+}
+
+FixModel moving_fix() {
+  FixModel m;
+  m.fixValid = 1;
+  m.fixQuality = 1;
+  m.fixMode = 3;
+  m.year = 2024;
+  m.month = 5;
+  m.day = 1;
+  m.hour = 13;
+  m.minute = 4;
+  m.second = 59;
+  m.latitude = -33856000;
+  m.longitude = 151215000;
+  m.speed = 1234;
+  m.course = 84;
+  m.altitude = 58;
+  m.hdop = 9;
+  m.pdop = 17;
+  m.binaryHdop = 2.2f;
+  m.timeOfWeek = 308699;
+  m.week = 2312;
+  return m;
+}
+
+class MonitorWindowTest : public ::testing::Test {
+ protected:
+  TempRoot root_;
+  FakePrompt prompt_;
+};
+
+TEST_F(MonitorWindowTest, NmeaValues) {
+  MonitorWindow w(prompt_, quiet_options());
+  EXPECT_EQ(w.windowTitle(), "Merrow");
+  w.show_snapshot(moving_fix(), false);
+  EXPECT_EQ(label(w, "date"), "2024/05/01");
+  EXPECT_EQ(label(w, "time"), "13:04:59");
+  EXPECT_EQ(label(w, "latitude"), " 33  deg 51' 21.60\" S");
+  EXPECT_EQ(label(w, "longitude"), "151 deg 12' 54.00\" E");
+  EXPECT_EQ(label(w, "compactLatitude"), label(w, "latitude"));
+  EXPECT_EQ(label(w, "speed"), "12 KM/Hr");
+  EXPECT_EQ(label(w, "hdop"), "0.9");
+  EXPECT_EQ(label(w, "pdop"), "1.7");
+  EXPECT_EQ(label(w, "altitude"), "58 M");
+  EXPECT_EQ(label(w, "course"), "84 Degree");
+  EXPECT_EQ(label(w, "fixState"), "3D");
+  EXPECT_EQ(label(w, "compactFixState"), "3D");
+  EXPECT_TRUE(shown(w, "date"));
+  EXPECT_FALSE(shown(w, "timeOfWeek"));
+}
+
+TEST_F(MonitorWindowTest, BinaryValues) {
+  MonitorWindow w(prompt_, quiet_options());
+  FixModel m = moving_fix();
+  m.speed = 12;  // whole km/h from binary data
+  m.fixMode = 0;
+  w.show_snapshot(m, true);
+  EXPECT_EQ(label(w, "speed"), "12 KM/Hr");
+  EXPECT_EQ(label(w, "hdop"), "2.2");
+  EXPECT_EQ(label(w, "timeOfWeek"), "308699");
+  EXPECT_EQ(label(w, "week"), "2312");
+  EXPECT_EQ(label(w, "fixState"), "Fix");
+  EXPECT_TRUE(shown(w, "timeOfWeek"));
+  EXPECT_TRUE(shown(w, "week"));
+  EXPECT_FALSE(shown(w, "date"));
+  EXPECT_FALSE(shown(w, "time"));
+}
+
+TEST_F(MonitorWindowTest, WritesOnlyWhatChanged) {
+  MonitorWindow w(prompt_, quiet_options());
+  FixModel m = moving_fix();
+  w.show_snapshot(m, false);
+  // Marks that a rewrite would replace.
+  w.findChild<QLabel*>("speed")->setText("mark");
+  w.findChild<QLabel*>("latitude")->setText("mark");
+  w.show_snapshot(m, false);
+  EXPECT_EQ(label(w, "speed"), "mark");
+  m.speed = 5000;
+  w.show_snapshot(m, false);
+  EXPECT_EQ(label(w, "speed"), "50 KM/Hr");
+  EXPECT_EQ(label(w, "latitude"), "mark");
+  // A view switch is a full redraw: everything is written again.
+  w.switch_view();
+  w.show_snapshot(m, false);
+  EXPECT_EQ(label(w, "latitude"), " 33  deg 51' 21.60\" S");
+}
+
+TEST_F(MonitorWindowTest, BlanksAfterFiveSecondsWithoutData) {
+  MonitorWindow w(prompt_, quiet_options());
+  w.show_snapshot(moving_fix(), false);
+  w.link().parser().set_last_data_tick(plat::GetTickCount() - 6000);
+  w.tick();
+  for (const char* name : {"date", "time", "latitude", "longitude", "speed", "hdop", "fixState", "compactLatitude"})
+    EXPECT_EQ(label(w, name), "") << name;
+  // Data again: every value is written, zeros included.
+  w.link().parser().set_last_data_tick(plat::GetTickCount());
+  w.tick();
+  EXPECT_EQ(label(w, "fixState"), "No Fix");
+  EXPECT_EQ(label(w, "speed"), "0 KM/Hr");
+  EXPECT_EQ(label(w, "latitude"), " 00  deg 00' 0.00\" N");
+}
+
+TEST_F(MonitorWindowTest, ViewsAndTheirControls) {
+  MonitorWindow w(prompt_, quiet_options());
+  EXPECT_EQ(w.view(), MonitorWindow::kFullView);
+  EXPECT_FALSE(w.sky_view()->bars_visible());
+  EXPECT_FALSE(shown(w, "baud"));
+  const int fullHeight = w.sky_view()->height();
+
+  w.switch_view();
+  EXPECT_EQ(w.view(), MonitorWindow::kCompactView);
+  EXPECT_TRUE(w.sky_view()->bars_visible());
+  EXPECT_TRUE(w.sky_view()->zooming());
+  EXPECT_GT(w.sky_view()->height(), fullHeight);
+  EXPECT_TRUE(shown(w, "baud"));
+  EXPECT_TRUE(shown(w, "compactLatitude"));
+
+  w.switch_view();
+  EXPECT_EQ(w.view(), MonitorWindow::kRawView);
+  auto* about = w.findChild<QPushButton*>("about");
+  EXPECT_TRUE(shown(w, "rawLines"));
+  EXPECT_EQ(about->text(), "Pause");
+  about->click();
+  EXPECT_TRUE(w.paused());
+  EXPECT_EQ(about->text(), "Continue");
+
+  w.switch_view();
+  EXPECT_EQ(w.view(), MonitorWindow::kFullView);
+  EXPECT_EQ(about->text(), "About");
+  EXPECT_EQ(label(w, "ttff"), "57600") << "entering the full view shows the line rate in the timer label";
+}
+
+TEST_F(MonitorWindowTest, ControlsAndAbout) {
+  MonitorWindow w(prompt_, quiet_options());
+  auto* actions = w.findChild<QComboBox*>("actions");
+  ASSERT_NE(actions, nullptr);
+  QStringList items;
+  for (int i = 0; i < actions->count(); ++i) items << actions->itemText(i);
+  EXPECT_EQ(items, (QStringList{"Port Reset", "Cold Start", "Warm Start", "Hot Start"}));
+  auto* ports = w.findChild<QComboBox*>("port");
+  EXPECT_EQ(ports->itemText(0), "COM1");
+  EXPECT_EQ(ports->itemText(98), "COM99");
+  EXPECT_FALSE(shown(w, "portState")) << "hidden until the port is tried";
+  AboutDialog about;
+  EXPECT_EQ(about.findChild<QLabel*>("version")->text(), "Merrow V1.0.5.33");
+}
+
+TEST_F(MonitorWindowTest, PortThatCannotOpenEndsStartUp) {
+  plat::RegKey::Create("SOFTWARE\\Tavrin\\Options")->SetDword("ComPort", 200);
+  MonitorWindow w(prompt_, quiet_options());
+  QSignalSpy failed(&w, &MonitorWindow::startup_failed);
+  w.start();
+  ASSERT_TRUE(failed.wait(2000));
+  EXPECT_EQ(label(w, "portState"), "COM is off");
+  EXPECT_TRUE(shown(w, "portState"));
+  EXPECT_EQ(prompt_.shown, QStringList{"stop|BlueTooth|Please run  Orletta first"});
+}
+
+TEST_F(MonitorWindowTest, TestSettingsAreSavedAtExit) {
+  {
+    MonitorWindow w(prompt_, quiet_options());
+    TestPlan plan;
+    plan.type = ResetType::OnOff;
+    plan.mode = kFixesBeforeReset;
+    plan.delay = 17;
+    plan.durationType = kDurationRuns;
+    plan.duration = 4;
+    plan.logPath = (root_.path() / "log.txt").string();
+    w.start_test(plan);
+    EXPECT_EQ(w.findChild<QPushButton*>("action")->text(), "3 Times");
+  }
+  const TestSettings saved = load_test_settings();
+  EXPECT_EQ(saved, (TestSettings{3, kDurationRuns, 4, 0, 17, kFixesBeforeReset}));
+}
+
+class MonitorWindowSim : public MonitorWindowTest {
+ protected:
+  void SetUp() override {
+    sim::ReceiverOptions options;
+    options.epochMs = 200;
+    options.ttffScale = 0.02;
+    receiver_ = std::make_unique<sim::Receiver>(options);
+    ASSERT_EQ(receiver_->Start(), 0);
+    ASSERT_TRUE(plat::MapComPort(1, receiver_->DevicePath()));  // COM1: no ComPort stored
+  }
+  void TearDown() override { receiver_->Stop(); }
+
+  // Ticks the window every 100 ms until the condition holds.
+  static bool tick_until(MonitorWindow& w, const std::function<bool()>& condition, int ticks = 60) {
+    for (int i = 0; i < ticks && !condition(); ++i) {
+      QTest::qWait(100);
+      w.tick();
+    }
+    return condition();
+  }
+
+  std::unique_ptr<sim::Receiver> receiver_;
+};
+
+TEST_F(MonitorWindowSim, ShowsTheReceiverAndResetsIt) {
+  MonitorWindow w(prompt_, quiet_options());
+  w.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 2000));
+  EXPECT_EQ(label(w, "portState"), "COM1");
+  EXPECT_EQ(w.findChild<QComboBox*>("port")->currentText(), "COM1");
+  ASSERT_TRUE(tick_until(w, [&] { return label(w, "fixState") == "3D"; }));
+  EXPECT_TRUE(label(w, "latitude").endsWith("\" N"));
+
+  w.run_action(MonitorAction::ColdStart);
+  EXPECT_EQ(w.ttff().hold_ticks(), 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return receiver_->LastReset() == sim::ResetKind::Cold; }, 2000));
+  EXPECT_EQ(receiver_->ReceivedSentences().back(), "$PSRF104,0,0,0,96000,237759,922,12,4*2E");
+  // The hold: three ticks do nothing.
+  for (int i = 0; i < 3; ++i) w.tick();
+  EXPECT_EQ(w.ttff().hold_ticks(), 0);
+  EXPECT_EQ(w.ttff().seconds_since_reset(), 0);
+  // The TTFF counter runs while the receiver has no fix and shows in its label.
+  ASSERT_TRUE(tick_until(w, [&] { return w.ttff().ttff_counter() > 0; }));
+  EXPECT_TRUE(label(w, "ttff").startsWith("0:00:0"));
+
+  w.run_action(MonitorAction::PortReset);
+  EXPECT_TRUE(w.link().is_open());
+  EXPECT_EQ(w.link().port(), 1);
+  EXPECT_EQ(w.findChild<QComboBox*>("actions")->count(), 4);
+  ASSERT_TRUE(tick_until(w, [&] { return label(w, "fixState") == "3D"; }));
+}
+
+}  // namespace
