@@ -30,7 +30,7 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWAR
 Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
 pids+=($!)
 sleep 1
-"$build/sim/gpssim" --com 3 --name "Trail Mate" --quiet > "$root/sim.out" &
+"$build/sim/gpssim" --com 3 --name "Trail Mate" --firmware 3.13.1.56 --variant 2 --quiet > "$root/sim.out" &
 pids+=($!)
 "$build/connection/app/tavrin" &
 pids+=($!)
