@@ -13,6 +13,60 @@
     </message>
 </context>
 <context>
+    <name>CChangePasswordDlg</name>
+    <message>
+        <source>Change Password</source>
+        <translation>Passwort ändern</translation>
+    </message>
+    <message>
+        <source>Please input four digits(0~9):</source>
+        <translation>Bitte vier Ziffern (0–9) eingeben:</translation>
+    </message>
+    <message>
+        <source>Enable Password Protection</source>
+        <translation>Passwortschutz aktivieren</translation>
+    </message>
+    <message>
+        <source>New Password:</source>
+        <translation>Neues Passwort:</translation>
+    </message>
+    <message>
+        <source>Confirm Password:</source>
+        <translation>Passwort bestätigen:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>CConfiguration</name>
+    <message>
+        <source>Configuration</source>
+        <translation>Konfiguration</translation>
+    </message>
+    <message>
+        <source>Change Password ...</source>
+        <translation>Passwort ändern ...</translation>
+    </message>
+    <message>
+        <source>Map Application Path:</source>
+        <translation>Pfad der Kartenanwendung:</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>CConnectionManager</name>
     <message>
         <source>Incorrect password !</source>
@@ -32,6 +86,69 @@
     </message>
 </context>
 <context>
+    <name>CDataLoggerParameters</name>
+    <message>
+        <source>Datalog</source>
+        <translation>Datenlog</translation>
+    </message>
+    <message>
+        <source>Enable Datalog Function</source>
+        <translation>Datenlog-Funktion aktivieren</translation>
+    </message>
+    <message>
+        <source>Constant Distance</source>
+        <translation>Fester Abstand</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>Constant Time</source>
+        <translation>Fester Zeitabstand</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Tag</translation>
+    </message>
+    <message>
+        <source>Hr</source>
+        <translation>Std</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Sec</source>
+        <translation>Sek</translation>
+    </message>
+    <message>
+        <source>Speeding Limit(km/hr):</source>
+        <translation>Tempolimit (km/h):</translation>
+    </message>
+    <message>
+        <source>Include Altitude Info</source>
+        <translation>Höhenangabe mitspeichern</translation>
+    </message>
+    <message>
+        <source>When Log Space Full</source>
+        <translation>Bei vollem Logspeicher</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Überschreiben</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>CMainDlg</name>
     <message>
         <source>Navigation</source>
@@ -44,10 +161,6 @@
     <message>
         <source>Configuration</source>
         <translation>Konfiguration</translation>
-    </message>
-    <message>
-        <source>Datalog</source>
-        <translation>Datenlog</translation>
     </message>
     <message>
         <source>Download</source>
@@ -189,6 +302,84 @@ Sind Sie sicher?</translation>
     </message>
 </context>
 <context>
+    <name>CNavigationParameters</name>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>NMEA Mode</source>
+        <translation>NMEA-Modus</translation>
+    </message>
+    <message>
+        <source>SiRF Mode</source>
+        <translation>SiRF-Modus</translation>
+    </message>
+    <message>
+        <source>Degraded Mode</source>
+        <translation>Eingeschränkter Modus</translation>
+    </message>
+    <message>
+        <source>Elevation Mask(0~90 deg):</source>
+        <translation>Elevationsmaske (0–90°):</translation>
+    </message>
+    <message>
+        <source>DOP Mask(1~50):</source>
+        <translation>DOP-Maske (1–50):</translation>
+    </message>
+    <message>
+        <source>SBAS Mode:</source>
+        <translation>SBAS-Modus:</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CPowerManager</name>
+    <message>
+        <source>Mode</source>
+        <translation>Modus</translation>
+    </message>
+    <message>
+        <source>Maximum Navigation Performance</source>
+        <translation>Maximale Navigationsleistung</translation>
+    </message>
+    <message>
+        <source>Optimal Battery Use</source>
+        <translation>Optimale Akkunutzung</translation>
+    </message>
+    <message>
+        <source>Auto Switch</source>
+        <translation>Automatisch umschalten</translation>
+    </message>
+    <message>
+        <source>Manual Setting</source>
+        <translation>Manuelle Einstellung</translation>
+    </message>
+    <message>
+        <source>Intelligent Switch</source>
+        <translation>Intelligent umschalten</translation>
+    </message>
+    <message>
+        <source>Update Rate(sec):</source>
+        <translation>Aktualisierungsintervall (s):</translation>
+    </message>
+    <message>
+        <source>OnTime(ms):</source>
+        <translation>Einschaltzeit (ms):</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>CTavrinApp</name>
     <message>
         <source>Failed to find language resource file</source>
@@ -234,6 +425,111 @@ Sind Sie sicher?</translation>
     <message>
         <source>The %1 settings are not available in this version.</source>
         <translation>Die Einstellungen „%1“ sind in dieser Version nicht verfügbar.</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Successful</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message>
+        <source>PDOP</source>
+        <translation>PDOP</translation>
+    </message>
+    <message>
+        <source>HDOP</source>
+        <translation>HDOP</translation>
+    </message>
+    <message>
+        <source>GDOP</source>
+        <translation>GDOP</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>Deaktiviert</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <source>Change protocol might cause mismatch between navigation software and Tavrin.
+Do you want to switch protocol?</source>
+        <translation>Ein Protokollwechsel kann dazu führen, dass Navigationssoftware und Tavrin nicht mehr zueinander passen.
+Möchten Sie das Protokoll wechseln?</translation>
+    </message>
+    <message>
+        <source>Failed to set navigation parameters</source>
+        <translation>Die Navigationseinstellungen konnten nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>Failed to set power manager setting</source>
+        <translation>Die Energieeinstellungen konnten nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>Please choose at least one log event</source>
+        <translation>Bitte mindestens ein Log-Ereignis auswählen</translation>
+    </message>
+    <message>
+        <source>Failed to set datalog parameters</source>
+        <translation>Die Datenlog-Einstellungen konnten nicht übernommen werden</translation>
+    </message>
+    <message>
+        <source>Please input digit(0~9)</source>
+        <translation>Bitte nur Ziffern (0–9) eingeben</translation>
+    </message>
+    <message>
+        <source>New password must be four digits</source>
+        <translation>Das neue Passwort muss aus vier Ziffern bestehen</translation>
+    </message>
+    <message>
+        <source>Confirm password must be four digits</source>
+        <translation>Die Passwortbestätigung muss aus vier Ziffern bestehen</translation>
+    </message>
+    <message>
+        <source>New password must be the same as confirm password</source>
+        <translation>Das neue Passwort und die Bestätigung müssen übereinstimmen</translation>
+    </message>
+    <message>
+        <source>Failed to change password</source>
+        <translation>Das Passwort konnte nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>Please input device name</source>
+        <translation>Bitte einen Gerätenamen eingeben</translation>
+    </message>
+    <message>
+        <source>Failed to change device name</source>
+        <translation>Der Gerätename konnte nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>Factory Reset will do the following actions : 
+Reset all parameters, delete all datalogs and disconnect Bluetooth connection
+Are you sure?</source>
+        <translation>Das Zurücksetzen auf Werkseinstellungen bewirkt Folgendes:
+Alle Einstellungen werden zurückgesetzt, alle Datenlogs gelöscht und die Bluetooth-Verbindung getrennt.
+Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>Failed to factory reset the device</source>
+        <translation>Das Gerät konnte nicht auf Werkseinstellungen zurückgesetzt werden</translation>
+    </message>
+    <message>
+        <source>Please enter a number.</source>
+        <translation>Bitte eine Zahl eingeben.</translation>
+    </message>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>Bitte eine ganze Zahl eingeben.</translation>
+    </message>
+    <message>
+        <source>Please enter a number between %1 and %2.</source>
+        <translation>Bitte eine Zahl zwischen %1 und %2 eingeben.</translation>
+    </message>
+    <message>
+        <source>Please enter an integer between %1 and %2.</source>
+        <translation>Bitte eine ganze Zahl zwischen %1 und %2 eingeben.</translation>
     </message>
 </context>
 </TS>

@@ -29,10 +29,11 @@ CNavigationParameters::CNavigationParameters(connection::CConnectionManager& man
   page_.Add(N::kIdSirfMode, sirf);
 
   auto* rates = new QGridLayout;
+  // Sentence names of the protocol: the same in every language.
   const char* sentences[] = {"GGA", "GLL", "GSA", "GSV", "RMC", "VTG"};
   for (int i = 0; i < NavValues::kRateCount; ++i) {
     auto* list = new QComboBox;
-    rates->addWidget(new QLabel(tr(sentences[i])), i / 3, (i % 3) * 2);
+    rates->addWidget(new QLabel(QString::fromLatin1(sentences[i])), i / 3, (i % 3) * 2);
     rates->addWidget(list, i / 3, (i % 3) * 2 + 1);
     page_.Add(N::kRateIds[i], list);
   }
