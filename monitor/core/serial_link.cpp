@@ -7,6 +7,7 @@
 
 #include <plat/device_map.h>
 
+#include "data_log.h"
 #include "port_setup.h"
 #include "sirf_frame.h"
 
@@ -87,10 +88,21 @@ void SerialLink::run() {
       wait_for_stop(kPacingMs);
       continue;
     }
-    if (got > 0) stream_.consume(buffer.data(), got);
+    if (got > 0) {
+      {
+        std::lock_guard lock(logMutex_);
+        if (log_ != nullptr) log_->push(buffer.data(), got);
+      }
+      stream_.consume(buffer.data(), got);
+    }
     if (wait_for_stop(kPacingMs)) break;
     if (got == 0 && wait_for_stop(kPacingMs)) break;
   }
+}
+
+void SerialLink::set_data_log(DataLog* log) {
+  std::lock_guard lock(logMutex_);
+  log_ = log;
 }
 
 bool SerialLink::write_text(const char* text) {

@@ -19,6 +19,8 @@
 
 namespace merrow {
 
+class DataLog;
+
 inline constexpr int kMonitorBaud = 57600;
 
 class SerialLink {
@@ -45,6 +47,11 @@ class SerialLink {
   int baud() const { return baud_; }  // -1 when closed
   int parity() const { return 0; }
 
+  // Every byte read also goes to log, as read and before cutting (nullptr:
+  // nowhere). The log only queues it, so the reader never waits on it. The
+  // log must outlive its use: set nullptr before destroying it.
+  void set_data_log(DataLog* log);
+
   FixParser& parser() { return parser_; }
   std::vector<std::string> line_history() const { return stream_.history().lines(); }
   MessageKind message_kind() const { return stream_.last_kind(); }
@@ -68,6 +75,9 @@ class SerialLink {
   int port_ = -1;
   int baud_ = -1;
   bool reading_ = false;
+
+  std::mutex logMutex_;  // held by the reader only while it queues a read
+  DataLog* log_ = nullptr;
 
   std::thread thread_;
   std::atomic<bool> stop_{false};

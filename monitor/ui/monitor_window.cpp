@@ -22,6 +22,8 @@
 
 #include "about_dialog.h"
 #include "artwork.h"
+#include "data_log_dialog.h"
+#include "logic/data_log_opener.h"
 #include "logic/display_format.h"
 #include "logic/test_request.h"
 #include "logic/text_format.h"
@@ -80,6 +82,7 @@ MonitorWindow::MonitorWindow(UserPrompt& prompt, const Options& options, QWidget
   scale_ = QFontMetrics(font()).height() > 18 ? 1.25 : 1.0;
   testSettings_ = load_test_settings();
   receiverSettings_ = load_receiver_settings();
+  dataLogSettings_ = load_data_log_settings();
   build_controls();
   apply_view();
   connect(&timer_, &QTimer::timeout, this, &MonitorWindow::tick);
@@ -89,6 +92,7 @@ MonitorWindow::MonitorWindow(UserPrompt& prompt, const Options& options, QWidget
 MonitorWindow::~MonitorWindow() {
   save_test_settings(testSettings_);
   link_.close();
+  stop_data_log();
 }
 
 void MonitorWindow::build_controls() {
@@ -224,7 +228,7 @@ void MonitorWindow::build_controls() {
   toolsButton_ = new QToolButton(this);
   toolsButton_->setObjectName("tools");
   toolsButton_->setText(tr("Tools"));
-  toolsButton_->setToolTip(tr("TTFF test, receiver and NMEA configuration"));
+  toolsButton_->setToolTip(tr("TTFF test, receiver and NMEA configuration, data log"));
   toolsButton_->setPopupMode(QToolButton::InstantPopup);
   toolsButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   toolsButton_->setMenu(toolsMenu_);
@@ -270,6 +274,7 @@ QMenu* MonitorWindow::build_tools_menu() {
   menu->addSeparator();
   menu->addAction(tr("Receiver Configuration..."), this, &MonitorWindow::open_receiver_dialog);
   menu->addAction(tr("NMEA Configuration..."), this, &MonitorWindow::open_nmea_dialog);
+  menu->addAction(tr("Data Log..."), this, &MonitorWindow::open_data_log_dialog);
   connect(menu, &QMenu::aboutToShow, this, [this, stop] { stop->setEnabled(ttff_.running()); });
   return menu;
 }
@@ -298,6 +303,7 @@ void MonitorWindow::try_open_port() {
   const int port = stored_com_port();
   if (link_.open(port, selected_baud(), 0)) {
     show_port_state();
+    start_data_log(dataLogSettings_.overwrite);
     return;
   }
   if (startupAttempts_ < kStartupTries) {
@@ -329,9 +335,14 @@ void MonitorWindow::show_port_state() {
 }
 
 void MonitorWindow::reopen_port(int port, int baud) {
+  // The log ends with the old port and goes on, appended to, with the new
+  // one: a Port Reset must not empty the file.
+  link_.close();
+  stop_data_log();
   link_.open(port, baud, 0);
   link_.parser().set_last_data_tick(plat::GetTickCount());
   show_port_state();
+  if (link_.is_open()) start_data_log(false);
 }
 
 int MonitorWindow::selected_baud() const { return static_cast<int>(baudCombo_->currentData().toUInt()); }
@@ -588,6 +599,55 @@ void MonitorWindow::send_nmea_config(const NmeaOutputConfig& config) {
     reopen_port(port, static_cast<int>(newBaud));
     clear_models();
   });
+}
+
+// ---- The data log ----
+
+void MonitorWindow::open_data_log_dialog() {
+  DataLogDialog dialog(dataLogSettings_, link_.port(), data_log_status(), prompt_, this);
+  if (dialog.exec() == QDialog::Accepted) apply_data_log(dialog.settings());
+}
+
+bool MonitorWindow::apply_data_log(const DataLogSettings& settings) {
+  if (settings == dataLogSettings_ && (dataLog_ || settings.path == DataLogPath::None)) return true;
+  dataLogSettings_ = settings;
+  const bool started = start_data_log(settings.overwrite);
+  save_data_log_settings(dataLogSettings_);
+  return started;
+}
+
+bool MonitorWindow::start_data_log(bool cutFile) {
+  stop_data_log();
+  const int baud = link_.is_open() ? link_.baud() : selected_baud();
+  DataLogOpening opening = open_data_log(dataLogSettings_.path, kDataLogFile, cutFile, link_.port(), baud);
+  QString problem;
+  switch (opening.outcome) {
+    case DataLogOutcome::Off: return true;
+    case DataLogOutcome::Started:
+      dataLog_ = std::move(opening.log);
+      link_.set_data_log(dataLog_.get());
+      return true;
+    case DataLogOutcome::SamePort:
+      problem = tr("The monitor reads COM1 itself; it cannot forward the data there.");
+      break;
+    case DataLogOutcome::PortUnavailable: problem = tr("COM1 cannot be opened."); break;
+    case DataLogOutcome::FileUnavailable: problem = tr("Log.nmea cannot be opened for writing."); break;
+  }
+  dataLogSettings_.path = DataLogPath::None;
+  prompt_.stop(this, tr("Data Log"), problem + "\n" + tr("Data Log is set to None."));
+  return false;
+}
+
+void MonitorWindow::stop_data_log() {
+  if (!dataLog_) return;
+  link_.set_data_log(nullptr);
+  dataLog_->close();
+  dataLog_.reset();
+}
+
+QString MonitorWindow::data_log_status() const {
+  if (!dataLog_) return {};
+  return tr("%1 bytes logged, %2 dropped").arg(dataLog_->written()).arg(dataLog_->dropped());
 }
 
 }  // namespace merrow

@@ -10,8 +10,10 @@
 #include <QDialog>
 #include <QTimer>
 
+#include "data_log.h"
 #include "fix_model.h"
 #include "link_port.h"
+#include "logic/data_log_settings.h"
 #include "logic/nmea_output.h"
 #include "logic/receiver_settings.h"
 #include "logic/reset_sender.h"
@@ -76,13 +78,20 @@ class MonitorWindow : public QDialog, private TtffHost {
   void open_ttff_dialog();
   void open_receiver_dialog();
   void open_nmea_dialog();
+  void open_data_log_dialog();
   void open_about();
+  // Makes the choice of the "Data Log" dialog take effect and stores it. An
+  // unchanged choice leaves a running log alone. When the destination cannot
+  // be opened the user is told and the log falls back to None; false then.
+  bool apply_data_log(const DataLogSettings& settings);
 
   SkyView* sky_view() const { return skyView_; }
   SerialLink& link() { return link_; }
   TtffTest& ttff() { return ttff_; }
   const ReceiverSettings& receiver_settings() const { return receiverSettings_; }
   const TestSettings& test_settings() const { return testSettings_; }
+  const DataLogSettings& data_log_settings() const { return dataLogSettings_; }
+  DataLog* data_log() const { return dataLog_.get(); }
   double scale() const { return scale_; }
   bool paused() const { return paused_; }
 
@@ -114,6 +123,11 @@ class MonitorWindow : public QDialog, private TtffHost {
   void action_clicked();
   void baud_chosen(int index);
   void send_nmea_config(const NmeaOutputConfig& config);
+  // Opens the chosen destination and hands it to the reader; cutFile empties
+  // Log.nmea first.
+  bool start_data_log(bool cutFile);
+  void stop_data_log();
+  QString data_log_status() const;
   int selected_baud() const;
 
   UserPrompt& prompt_;
@@ -126,6 +140,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   TestSettings testSettings_;
   ReceiverSettings receiverSettings_;
   NmeaOutputConfig nmeaConfig_;
+  DataLogSettings dataLogSettings_;
+  std::unique_ptr<DataLog> dataLog_;
   std::string logPath_ = kDefaultTestLog;
 
   FixModel display_{};

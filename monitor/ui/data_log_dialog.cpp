@@ -1,0 +1,82 @@
+#include "data_log_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "user_prompt.h"
+
+namespace merrow {
+
+DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, const QString& status,
+                             UserPrompt& prompt, QWidget* parent)
+    : QDialog(parent), monitorPort_(monitorPort), prompt_(prompt) {
+  setWindowTitle(tr("Data Log"));
+
+  auto* group = new QGroupBox(tr("Data Log Path"), this);
+  none_ = new QRadioButton(tr("None"), group);
+  none_->setObjectName("none");
+  com1_ = new QRadioButton(tr("COM1"), group);
+  com1_->setObjectName("com1");
+  com1_->setToolTip(tr("Forwards everything the receiver sends to COM1, at the monitor's line rate"));
+  file_ = new QRadioButton(tr("To Log.nmea"), group);
+  file_->setObjectName("file");
+  file_->setToolTip(tr("Writes everything the receiver sends to Log.nmea in the working directory, "
+                       "where the TTFF test log gpsApiTest.txt goes too:\n%1")
+                        .arg(QDir::toNativeSeparators(QDir::currentPath())));
+  auto* groupLayout = new QVBoxLayout(group);
+  groupLayout->addWidget(none_);
+  groupLayout->addWidget(com1_);
+  groupLayout->addWidget(file_);
+
+  overwrite_ = new QCheckBox(tr("Overwrite"), this);
+  overwrite_->setObjectName("overwrite");
+  overwrite_->setToolTip(tr("Empties Log.nmea when logging starts; otherwise new data is appended"));
+  overwrite_->setChecked(initial.overwrite);
+  // Only the file can be overwritten.
+  connect(file_, &QRadioButton::toggled, overwrite_, &QWidget::setEnabled);
+
+  switch (initial.path) {
+    case DataLogPath::None: none_->setChecked(true); break;
+    case DataLogPath::Com1: com1_->setChecked(true); break;
+    case DataLogPath::File: file_->setChecked(true); break;
+  }
+  overwrite_->setEnabled(file_->isChecked());
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &DataLogDialog::ok);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(group);
+  layout->addWidget(overwrite_);
+  if (!status.isEmpty()) {
+    auto* statusLabel = new QLabel(status, this);
+    statusLabel->setObjectName("status");
+    layout->addWidget(statusLabel);
+  }
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+DataLogSettings DataLogDialog::settings() const {
+  DataLogSettings settings;
+  if (com1_->isChecked()) settings.path = DataLogPath::Com1;
+  if (file_->isChecked()) settings.path = DataLogPath::File;
+  settings.overwrite = overwrite_->isChecked();
+  return settings;
+}
+
+void DataLogDialog::ok() {
+  if (com1_->isChecked() && monitorPort_ == kDataLogForwardPort) {
+    prompt_.stop(this, tr("Data Log"), tr("The monitor reads COM1 itself; it cannot forward the data there."));
+    return;
+  }
+  accept();
+}
+
+}  // namespace merrow
