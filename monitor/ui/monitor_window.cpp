@@ -1,6 +1,7 @@
 #include "monitor_window.h"
 
 #include <chrono>
+#include <initializer_list>
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -69,6 +70,39 @@ QLabel* caption(QWidget* parent, const QString& text) {
   return label;
 }
 
+// The rows of a value panel: captions in column 0, values in column 1 (wide
+// enough for a position), the rest of the width left free.
+class PanelRows {
+ public:
+  PanelRows(QWidget* panel, const QFont& fixed) : grid_(new QGridLayout(panel)) {
+    grid_->setContentsMargins(4, 4, 4, 4);
+    grid_->setHorizontalSpacing(14);
+    grid_->setVerticalSpacing(7);
+    grid_->setColumnStretch(2, 1);
+    grid_->setColumnMinimumWidth(
+        1, QFontMetrics(fixed).horizontalAdvance("000 deg 00' 00.00\" W") + 8);
+  }
+  // `other` shares the value's cell; only one of the two shows at a time.
+  void add(QLabel* captionLabel, QWidget* value, QWidget* other = nullptr) {
+    grid_->addWidget(captionLabel, row_, 0);
+    grid_->addWidget(value, row_, 1);
+    if (other) grid_->addWidget(other, row_, 1);
+    ++row_;
+  }
+  void finish() { grid_->setRowStretch(row_, 1); }
+
+ private:
+  QGridLayout* grid_;
+  int row_ = 0;
+};
+
+// Position texts keep their columns when the digits change.
+void use_position_font(const QFont& fixed, std::initializer_list<QLabel*> labels) {
+  QFont f = fixed;
+  f.setWeight(QFont::DemiBold);
+  for (QLabel* label : labels) label->setFont(f);
+}
+
 }  // namespace
 
 MonitorWindow::MonitorWindow(UserPrompt& prompt, QWidget* parent) : MonitorWindow(prompt, Options{}, parent) {}
@@ -99,12 +133,10 @@ void MonitorWindow::build_controls() {
   skyView_ = new SkyView(this);
   skyView_->set_scale(scale_);
 
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+
   // The full panel: every value.
   auto* full = new QWidget(this);
-  auto* grid = new QGridLayout(full);
-  grid->setContentsMargins(4, 4, 4, 4);
-  grid->setHorizontalSpacing(14);
-  grid->setVerticalSpacing(7);
   dateCaption_ = caption(full, tr("Date:"));
   timeCaption_ = caption(full, tr("Time:"));
   dateLabel_ = value_label(full, "date");
@@ -120,41 +152,23 @@ void MonitorWindow::build_controls() {
   pdopLabel_ = value_label(full, "pdop");
   fixLabel_ = value_label(full, "fixState");
   ttffLabel_ = value_label(full, "ttff");
-  // Position texts keep their columns when the digits change.
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  for (QLabel* label : {longitudeLabel_, latitudeLabel_}) {
-    QFont f = fixed;
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-  }
-  int row = 0;
-  auto add = [&](QLabel* captionLabel, QWidget* value, QWidget* other = nullptr) {
-    grid->addWidget(captionLabel, row, 0);
-    grid->addWidget(value, row, 1);
-    if (other) grid->addWidget(other, row, 1);
-    ++row;
-  };
-  add(dateCaption_, dateLabel_, towLabel_);
-  add(timeCaption_, timeLabel_, weekLabel_);
-  add(caption(full, tr("Longitude:")), longitudeLabel_);
-  add(caption(full, tr("Latitude:")), latitudeLabel_);
-  add(caption(full, tr("Altitude:")), altitudeLabel_);
-  add(caption(full, tr("Speed:")), speedLabel_);
-  add(caption(full, tr("Course:")), courseLabel_);
-  add(caption(full, tr("HDOP:")), hdopLabel_);
-  add(caption(full, tr("PDOP:")), pdopLabel_);
-  add(caption(full, tr("Fix:")), fixLabel_);
-  add(caption(full, tr("TTFF:")), ttffLabel_);
-  grid->setRowStretch(row, 1);
-  grid->setColumnStretch(2, 1);
-  grid->setColumnMinimumWidth(1, QFontMetrics(fixed).horizontalAdvance("000 deg 00' 00.00\" W") + 8);
+  use_position_font(fixed, {longitudeLabel_, latitudeLabel_});
+  PanelRows fullRows(full, fixed);
+  fullRows.add(dateCaption_, dateLabel_, towLabel_);
+  fullRows.add(timeCaption_, timeLabel_, weekLabel_);
+  fullRows.add(caption(full, tr("Longitude:")), longitudeLabel_);
+  fullRows.add(caption(full, tr("Latitude:")), latitudeLabel_);
+  fullRows.add(caption(full, tr("Altitude:")), altitudeLabel_);
+  fullRows.add(caption(full, tr("Speed:")), speedLabel_);
+  fullRows.add(caption(full, tr("Course:")), courseLabel_);
+  fullRows.add(caption(full, tr("HDOP:")), hdopLabel_);
+  fullRows.add(caption(full, tr("PDOP:")), pdopLabel_);
+  fullRows.add(caption(full, tr("Fix:")), fixLabel_);
+  fullRows.add(caption(full, tr("TTFF:")), ttffLabel_);
+  fullRows.finish();
 
   // The compact panel: where and whether, beside the signal bars.
   auto* compact = new QWidget(this);
-  auto* compactGrid = new QGridLayout(compact);
-  compactGrid->setContentsMargins(4, 4, 4, 4);
-  compactGrid->setHorizontalSpacing(14);
-  compactGrid->setVerticalSpacing(7);
   compactDateCaption_ = caption(compact, tr("Date:"));
   compactTimeCaption_ = caption(compact, tr("Time:"));
   compactDate_ = value_label(compact, "compactDate");
@@ -164,26 +178,14 @@ void MonitorWindow::build_controls() {
   compactLongitude_ = value_label(compact, "compactLongitude");
   compactLatitude_ = value_label(compact, "compactLatitude");
   compactFix_ = value_label(compact, "compactFixState");
-  for (QLabel* label : {compactLongitude_, compactLatitude_}) {
-    QFont f = fixed;
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-  }
-  compactGrid->addWidget(compactDateCaption_, 0, 0);
-  compactGrid->addWidget(compactDate_, 0, 1);
-  compactGrid->addWidget(compactTow_, 0, 1);
-  compactGrid->addWidget(compactTimeCaption_, 1, 0);
-  compactGrid->addWidget(compactTime_, 1, 1);
-  compactGrid->addWidget(compactWeek_, 1, 1);
-  compactGrid->addWidget(caption(compact, tr("Longitude:")), 2, 0);
-  compactGrid->addWidget(compactLongitude_, 2, 1);
-  compactGrid->addWidget(caption(compact, tr("Latitude:")), 3, 0);
-  compactGrid->addWidget(compactLatitude_, 3, 1);
-  compactGrid->addWidget(caption(compact, tr("Fix:")), 4, 0);
-  compactGrid->addWidget(compactFix_, 4, 1);
-  compactGrid->setRowStretch(5, 1);
-  compactGrid->setColumnStretch(2, 1);
-  compactGrid->setColumnMinimumWidth(1, QFontMetrics(fixed).horizontalAdvance("000 deg 00' 00.00\" W") + 8);
+  use_position_font(fixed, {compactLongitude_, compactLatitude_});
+  PanelRows compactRows(compact, fixed);
+  compactRows.add(compactDateCaption_, compactDate_, compactTow_);
+  compactRows.add(compactTimeCaption_, compactTime_, compactWeek_);
+  compactRows.add(caption(compact, tr("Longitude:")), compactLongitude_);
+  compactRows.add(caption(compact, tr("Latitude:")), compactLatitude_);
+  compactRows.add(caption(compact, tr("Fix:")), compactFix_);
+  compactRows.finish();
 
   // The raw view: the last lines the receiver sent.
   rawLines_ = new QListWidget(this);
