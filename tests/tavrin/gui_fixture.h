@@ -4,7 +4,7 @@
 // under test waits in it.
 #pragma once
 
-#include "../../platform/temp_root.h"
+#include "../platform/temp_root.h"
 
 #include <connection/connection_manager.h>
 #include <main_sheet.h>

@@ -1,6 +1,6 @@
 // Two real tavrin processes: the second start brings the first to the front
 // and ends; a start on another machine root is a program of its own.
-#include "../../platform/temp_root.h"
+#include "../platform/temp_root.h"
 
 #include <connection/connection_manager.h>
 #include <plat/registry.h>

@@ -32,7 +32,7 @@ pids+=($!)
 sleep 1
 "$build/sim/gpssim" --com 3 --name "Trail Mate" --firmware 3.13.1.56 --variant 2 --quiet > "$root/sim.out" &
 pids+=($!)
-"$build/connection/app/tavrin" &
+"$build/tavrin/tavrin" &
 pids+=($!)
 
 window=""

@@ -1,0 +1,1 @@
+// The datalog commands are added here.

@@ -1,0 +1,1 @@
+// The datalog pages are added here.
