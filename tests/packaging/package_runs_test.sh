@@ -50,6 +50,22 @@ done
 grep -q '^"ComPort"=dword:00000005' "$ORLETTA_ROOT/system.reg" 2>/dev/null ||
     fail "tavrinctl did not store COM5 in system.reg"
 
+# tavrin starts from the package and finds its German translation there: a
+# language without its file would stop it at a message box before the sheet
+# is painted. (The registry now holds the port, so no other box waits.)
+QT_QPA_PLATFORM=offscreen ORLETTA_BENCH=1 ORLETTA_LANG=de QT_LOGGING_RULES='*.warning=false' \
+    "$bin/tavrin" >"$ORLETTA_ROOT/tavrin.out" 2>&1 &
+gui_pid=$!
+for ((i = 0; i < 600; i++)); do
+    grep -q '^tavrin: first paint' "$ORLETTA_ROOT/tavrin.out" && break
+    kill -0 "$gui_pid" 2>/dev/null || break
+    sleep 0.1
+done
+grep -q '^tavrin: first paint' "$ORLETTA_ROOT/tavrin.out" ||
+    fail "the packaged tavrin showed no window in German: $(cat "$ORLETTA_ROOT/tavrin.out")"
+kill -TERM "$gui_pid" 2>/dev/null
+wait "$gui_pid" 2>/dev/null
+
 # The simulator streams again after the logout; SIGINT ends the decoder
 # cleanly.
 stream=$(timeout --preserve-status -s INT 4 "$bin/merrow-decode" --port 5)
