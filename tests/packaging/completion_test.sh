@@ -37,7 +37,7 @@ expect() {
     [[ $got == "$want" ]] || fail "'$1': expected [$want], got [$got]"
 }
 
-commands=$("$tavrinctl" --help | sed -n '/^commands/,$ s/^  *//p' | cut -d' ' -f1 | tr '\n' ' ')
+commands=$("$tavrinctl" --help | sed -n '/^commands/,$ s/^  \([^ ][^ ]*\).*/\1/p' | tr '\n' ' ')
 [[ $commands == *"info "* && $commands == *"nav "* ]] || fail "tavrinctl --help lists no commands: $commands"
 
 expect "tavrinctl " "$commands"

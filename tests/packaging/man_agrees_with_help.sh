@@ -36,8 +36,15 @@ man_command_options() {
         }' | sort -u
 }
 
+# The same from --help: a line indented by two spaces starts a command, one
+# indented deeper continues its synopsis.
 help_command_options() {
-    "$1" --help | sed -n '/^commands/,$ s/^  *//p' | while read -r command rest; do
+    "$1" --help | awk '
+        /^commands/ { inside = 1; next }
+        !inside { next }
+        /^  [^ ]/ { if (line != "") print line; line = substr($0, 3); next }
+        /^   / { sub(/^ +/, " "); line = line $0 }
+        END { if (line != "") print line }' | while read -r command rest; do
         echo "$command"
         grep -oE -- '--[a-z0-9][a-z0-9-]*' <<<"$rest" | sed "s/^/$command /"
     done | sort -u
