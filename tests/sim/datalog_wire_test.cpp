@@ -138,6 +138,16 @@ TEST_F(SimDatalog, StartAtABlockWaitsTheExtraWaitInMicroseconds) {
   EXPECT_EQ(c->ReadFrame(milliseconds(1000)), (Bytes{0x07, 0x2C, 0x01}));
 }
 
+TEST_F(SimDatalog, ALateEchoStillComesBeforeTheFirstBlock) {
+  Open(WithLog(20));
+  rx->DelayReplies(milliseconds(300), 1);
+  ASSERT_TRUE(c->SendFrame(DatalogClient::TransferRequest(1, 0, 0)));
+  const auto first = c->ReadFrame(milliseconds(2000));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, DatalogClient::TransferRequest(1, 0, 0));
+  EXPECT_EQ(c->ReadIndexes(milliseconds(300)).front(), 0u);
+}
+
 TEST_F(SimDatalog, StopEndsTheStreamAndVoidsQueuedBlocks) {
   Open(WithLog(1000));
   ASSERT_TRUE(c->StartTransfer(0, 0));
