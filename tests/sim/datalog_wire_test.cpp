@@ -2,6 +2,7 @@
 // echo, the block stream with its acknowledgement window, and the end block,
 // read as raw frames.
 #include <cstring>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,9 @@ TEST_F(SimDatalog, ALateEchoStillComesBeforeTheFirstBlock) {
   const auto first = c->ReadFrame(milliseconds(2000));
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(*first, DatalogClient::TransferRequest(1, 0, 0));
-  EXPECT_EQ(c->ReadIndexes(milliseconds(300)).front(), 0u);
+  std::vector<uint32_t> all(21);
+  std::iota(all.begin(), all.end(), 0u);  // 20 blocks and the end mark
+  EXPECT_EQ(c->ReadIndexes(milliseconds(300)), all);
 }
 
 TEST_F(SimDatalog, StopEndsTheStreamAndVoidsQueuedBlocks) {
