@@ -155,6 +155,8 @@ const Option kOptions[] = {
      [](S& s, const char* v) { return AddTransferFault(s, v, sim::TransferFault::LoseBlocks); }},
     {"--stray-blocks", "B[:N]", "send N older blocks again before block B", "bad block",
      [](S& s, const char* v) { return AddTransferFault(s, v, sim::TransferFault::StrayBlocks); }},
+    {"--corrupt-blocks", "B[:N]", "send N blocks from block B with a wrong checksum", "bad block",
+     [](S& s, const char* v) { return AddTransferFault(s, v, sim::TransferFault::CorruptBlocks); }},
     {"--stall-at", "B", "fall silent before block B until the next start", "bad block",
      [](S& s, const char* v) { return AddTransferFault(s, v, sim::TransferFault::Stall); }},
     {"--drop-link-at", "B", "drop the line before block B", "bad block",

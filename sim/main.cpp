@@ -59,8 +59,9 @@ struct Reporter {
     if (t.starts != starts || t.stops != stops) {
       starts = t.starts;
       stops = t.stops;
-      std::fprintf(stderr, "gpssim: datalog transfer: %u starts, %u stops, %u blocks sent (%u lost, %u stray)\n",
-                   t.starts, t.stops, t.blocksSent, t.lost, t.strays);
+      std::fprintf(stderr,
+                   "gpssim: datalog transfer: %u starts, %u stops, %u blocks sent (%u lost, %u corrupted, %u stray)\n",
+                   t.starts, t.stops, t.blocksSent, t.lost, t.corrupted, t.strays);
     }
     if (rx.LinkUp() != linkUp) {
       linkUp = false;
@@ -77,6 +78,9 @@ int Serve(const gpssim::Settings& settings, const sigset_t& signals) {
     return 1;
   }
   ApplyFaults(settings, receiver);
+  if (!settings.quiet && settings.receiver.logRecords > 0)
+    std::fprintf(stderr, "gpssim: datalog of %u records (seed %u)\n", settings.receiver.logRecords,
+                 settings.receiver.logSeed);
 
   const std::string device = receiver.DevicePath();
   std::printf("device: %s\n", device.c_str());

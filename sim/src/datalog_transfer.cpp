@@ -25,6 +25,7 @@ void DatalogTransfer::Start(uint32_t first, uint32_t extraWaitMicros, Clock::tim
   next_ = first;
   unacked_ = 0;
   strays_.clear();
+  corruptLeft_ = 0;
   resumeAt_ = now + std::chrono::microseconds(extraWaitMicros);
   ++counters_.starts;
 }
@@ -69,7 +70,8 @@ std::optional<DatalogTransfer::Fault> DatalogTransfer::TakeFault(uint32_t index)
   auto some = [this](uint32_t lo, uint32_t hi) {
     return lo + static_cast<uint32_t>(rng_.Uniform(0, static_cast<double>(hi - lo + 1)));
   };
-  if (pick < 0.40) return Fault{TransferFault::LoseBlocks, some(1, 3)};
+  if (pick < 0.30) return Fault{TransferFault::LoseBlocks, some(1, 3)};
+  if (pick < 0.40) return Fault{TransferFault::CorruptBlocks, some(1, 2)};
   if (pick < 0.75) return Fault{TransferFault::StrayBlocks, some(1, 3)};
   if (pick < 0.82) return Fault{TransferFault::StrayBlocks, some(51, 60)};  // forces a new start
   if (pick < 0.95) {
@@ -115,12 +117,20 @@ DatalogTransfer::Step DatalogTransfer::Next(Clock::time_point now) {
           return {};
         case TransferFault::DropLink:
           return {Action::DropLink, {}};
+        case TransferFault::CorruptBlocks:
+          corruptLeft_ = f->count;
+          break;
         case TransferFault::StrayEndBlock:
           strayEndPlanned_ = true;
           break;
       }
     }
     Step s{Action::Send, Block(next_)};
+    if (corruptLeft_ > 0) {
+      --corruptLeft_;
+      s.corrupt = true;
+      ++counters_.corrupted;
+    }
     ++next_;
     ++unacked_;
     ++counters_.blocksSent;

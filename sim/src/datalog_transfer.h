@@ -39,7 +39,8 @@ class DatalogTransfer {
   enum class Action { None, Send, DropLink };
   struct Step {
     Action action = Action::None;
-    Bytes payload;  // Send: a 0x07 payload (frame it before sending)
+    Bytes payload;         // Send: a 0x07 payload (frame it before sending)
+    bool corrupt = false;  // Send: with a wrong checksum
   };
 
   void SetLog(std::vector<LogRecord> log) { log_ = std::move(log); }
@@ -88,6 +89,7 @@ class DatalogTransfer {
   uint32_t unacked_ = 0;
   Clock::time_point resumeAt_{};
   std::deque<Bytes> strays_;  // stray blocks due before the next block
+  uint32_t corruptLeft_ = 0;  // blocks still to send with a wrong checksum
   std::multimap<uint32_t, Fault> planned_;
   bool strayEndPlanned_ = false;
   std::optional<RandomTransferFaults> random_;

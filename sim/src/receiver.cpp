@@ -351,7 +351,9 @@ void Receiver::Impl::PumpBlocks(Clock::time_point now) {
   while (out.PendingBlocks() < kBlocksAhead) {
     DatalogTransfer::Step step = datalog.Next(now);
     if (step.action == DatalogTransfer::Action::Send) {
-      out.PushBlock(wire::ConfigFrame(step.payload));
+      Bytes frame = wire::ConfigFrame(step.payload);
+      if (step.corrupt) frame[4 + step.payload.size()] ^= 0xFF;
+      out.PushBlock(std::move(frame));
       sent = true;
     } else {
       if (step.action == DatalogTransfer::Action::DropLink) dropRequested = true;

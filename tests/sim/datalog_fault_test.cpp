@@ -46,6 +46,29 @@ TEST_F(SimTransferFaults, LostBlocksAreSkippedOnceAndComeAfterARestart) {
   EXPECT_EQ(c->ReadIndexes(milliseconds(400)), Range(10, 61));
 }
 
+TEST_F(SimTransferFaults, CorruptBlocksCarryAWrongChecksumAndTheStreamGoesOn) {
+  Open(20);
+  rx->InjectTransferFault(sim::TransferFault::CorruptBlocks, 4, 2);
+  ASSERT_TRUE(c->StartTransfer(0, 0));
+  // Raw bytes: 21 frames of which blocks 4 and 5 fail their checksum only.
+  Bytes raw;
+  for (int i = 0; i < 30 && raw.size() < 20u * 62u + 10u; ++i) {
+    const Bytes more = c->ReadFor(milliseconds(100));
+    raw.insert(raw.end(), more.begin(), more.end());
+  }
+  ASSERT_EQ(raw.size(), 20u * 62u + 10u);
+  for (size_t i = 0; i < 20; ++i) {
+    const uint8_t* f = raw.data() + i * 62;
+    ASSERT_EQ(Bytes(f, f + 4), (Bytes{0xAA, 0x55, 55, 0}));
+    EXPECT_EQ(f[4 + 1], i);
+    uint8_t x = 0;
+    for (size_t k = 0; k < 55; ++k) x ^= f[4 + k];
+    EXPECT_EQ(x == f[59], i != 4 && i != 5) << "block " << i;
+    EXPECT_EQ(Bytes(f + 60, f + 62), (Bytes{0x33, 0xCC}));
+  }
+  EXPECT_EQ(rx->DatalogTransferCounters().corrupted, 2u);
+}
+
 TEST_F(SimTransferFaults, StrayBlocksAreOlderBlocksAgainBeforeTheWantedOne) {
   Open(40);
   const std::vector<sim::LogRecord> log = rx->Datalog();

@@ -76,7 +76,7 @@ TEST(Gpssim, HelpListsTheDatalogOptionsAndBadValuesAreRefused) {
   const std::string text = Program::ReadAll(help.stdoutFd);
   EXPECT_EQ(help.Wait(), 0);
   for (const char* option : {"--records N", "--seed S", "--lose-blocks B[:N]", "--stray-blocks B[:N]",
-                             "--stall-at B", "--drop-link-at B", "--stray-end-block", "--random-transfer-faults"})
+                             "--stall-at B", "--drop-link-at B", "--corrupt-blocks B[:N]", "--stray-end-block", "--random-transfer-faults"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 
   const std::pair<std::vector<std::string>, std::string> refused[] = {

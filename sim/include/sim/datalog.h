@@ -61,6 +61,7 @@ std::vector<LogRecord> GenerateTrack(const TrackOptions& options);
 // block (count says how many blocks it concerns).
 enum class TransferFault {
   LoseBlocks,     // count blocks are never sent; the stream goes on after them
+  CorruptBlocks,  // count blocks go out with a wrong checksum
   StrayBlocks,    // count blocks with another index (older blocks again) come before it
   Stall,          // the stream falls silent until the next start command
   DropLink,       // the line goes down (final, as Receiver::DropLink)
@@ -80,7 +81,7 @@ struct RandomTransferFaults {
 struct TransferCounters {
   uint32_t starts = 0, stops = 0, acks = 0;
   uint32_t blocksSent = 0, endBlocks = 0;  // data blocks and end blocks on their way
-  uint32_t lost = 0, strays = 0, stalls = 0;
+  uint32_t lost = 0, strays = 0, stalls = 0, corrupted = 0;
 };
 
 }  // namespace sim
