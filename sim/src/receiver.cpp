@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "config_session.h"
+#include "datalog_transfer.h"
 #include "epoch.h"
 #include "input_buffer.h"
 #include "output_queue.h"
@@ -32,6 +33,7 @@ constexpr size_t kMaxRecordedBytes = 1u << 20;
 constexpr size_t kMaxRecordedItems = 20000;
 constexpr size_t kReadChunk = 4096;
 constexpr int kFaultKinds = 4;
+constexpr size_t kBlocksAhead = 2;
 
 template <typename Seq>
 void Trim(Seq& seq, size_t limit) {
@@ -50,15 +52,26 @@ Bytes NoiseBytes() {
 
 struct Receiver::Impl {
   explicit Impl(ReceiverOptions o)
-      : options(std::move(o)), store(ParamStore::FromOptions(options)), session(store, options),
-        out(options.pace), sky(options) {}
+      : options(std::move(o)), store(ParamStore::FromOptions(options)), session(store, datalog, options),
+        out(options.pace), sky(options) {
+    TrackOptions track;
+    track.records = options.logRecords;
+    track.seed = options.logSeed;
+    track.startLatitude = options.startLatitude;
+    track.startLongitude = options.startLongitude;
+    track.startAltitude = options.startAltitude;
+    datalog.SetLog(GenerateTrack(track));
+  }
 
   void Run();
   void ReadInput();
   void HandleInput(const uint8_t* data, size_t n);
   void Apply(const StreamCommand& cmd, Clock::time_point now);
-  void SendReply(const Bytes& payload, Clock::time_point now);
+  // Returns when the reply goes out (later than now when it is delayed).
+  Clock::time_point SendReply(const Bytes& payload, Clock::time_point now);
   void EmitEpoch(Clock::time_point now);
+  void PumpBlocks(Clock::time_point now);
+  void VoidStaleBlocks();
   bool WatchForLogin(const uint8_t* data, size_t n);
   bool HasFixLocked(Clock::time_point now) const { return now >= fixAt; }
   Ms Ttff(ResetKind kind) const;
@@ -75,6 +88,8 @@ struct Receiver::Impl {
   mutable std::condition_variable changed;
   // Guarded by mu.
   ParamStore store;
+  DatalogTransfer datalog;
+  uint32_t blockGeneration = 0;
   ConfigSession session;
   bool inConfig = false;
   bool linkUp = false;
@@ -133,6 +148,10 @@ void Receiver::Impl::Run() {
     Clock::time_point now = Clock::now();
     Clock::time_point deadline = std::min(nextEpoch, out.NextPaceTime(now));
     for (const auto& d : delayed) deadline = std::min(deadline, d.first);
+    {
+      std::lock_guard lock(mu);
+      if (out.PendingBlocks() < kBlocksAhead) deadline = std::min(deadline, datalog.WakeTime());
+    }
     const auto wait = std::chrono::duration_cast<Ms>(deadline - now).count() + 1;
     const int timeout = static_cast<int>(std::clamp<long long>(wait, 0, 1000));
 
@@ -166,8 +185,12 @@ void Receiver::Impl::Run() {
     }
     {
       std::lock_guard lock(mu);
-      if (silent) out.DropStream();
+      if (silent) {
+        out.DropStream();
+        out.DropBlocks();
+      }
     }
+    PumpBlocks(now);
     out.Flush(pty.master(), now);
   }
 }
@@ -188,7 +211,10 @@ void Receiver::Impl::HandleInput(const uint8_t* data, size_t n) {
   rawIn.insert(rawIn.end(), data, data + n);
   Changed();
   if (silent) return;
-  if (inConfig && WatchForLogin(data, n)) session.Begin();
+  if (inConfig && WatchForLogin(data, n)) {
+    session.Begin();
+    VoidStaleBlocks();
+  }
   input.Append(data, n);
   while (true) {
     if (inConfig) {
@@ -200,12 +226,14 @@ void Receiver::Impl::HandleInput(const uint8_t* data, size_t n) {
       }
       Trim(frames, kMaxRecordedItems);
       frames.push_back(item.payload);
-      ConfigReply reply = session.Handle(item.payload);
+      ConfigReply reply = session.Handle(item.payload, now);
+      VoidStaleBlocks();
       if (reply.logout) {
         inConfig = false;
         nextEpoch = now;  // the stream resumes at once
       } else if (reply.hasReply) {
-        SendReply(reply.payload, now);
+        // Blocks never overtake a late reply (a start's echo above all).
+        datalog.HoldUntil(SendReply(reply.payload, now));
       }
       continue;
     }
@@ -251,6 +279,7 @@ void Receiver::Impl::Apply(const StreamCommand& cmd, Clock::time_point now) {
       inConfig = true;
       loginWindow.clear();
       session.Begin();
+      VoidStaleBlocks();
       out.DropStream();
       break;
     case StreamCommand::Reset:
@@ -279,7 +308,7 @@ void Receiver::Impl::Apply(const StreamCommand& cmd, Clock::time_point now) {
   Changed();
 }
 
-void Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
+Clock::time_point Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
   auto take = [this](ReplyFault f) {
     int& count = faults[static_cast<int>(f)];
     if (count == 0) return false;
@@ -287,7 +316,7 @@ void Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
     return true;
   };
   Bytes frame = wire::ConfigFrame(payload);
-  if (take(ReplyFault::Drop)) return;
+  if (take(ReplyFault::Drop)) return now;
   if (take(ReplyFault::CorruptChecksum)) frame[4 + payload.size()] ^= 0xFF;
   if (take(ReplyFault::CorruptEndMark)) frame.back() ^= 0x01;
   if (take(ReplyFault::NoiseBefore)) {
@@ -299,9 +328,39 @@ void Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
   if (delayCount != 0 && replyDelay.count() > 0) {
     if (delayCount > 0) --delayCount;
     delayed.emplace_back(now + replyDelay, std::move(frame));
-    return;
+    return now + replyDelay;
   }
   out.PushReply(std::move(frame));
+  return now;
+}
+
+// A stop, restart or delete voids the blocks still waiting to go out; a
+// block already begun finishes, as it would on a serial line.
+void Receiver::Impl::VoidStaleBlocks() {
+  if (datalog.generation() == blockGeneration) return;
+  blockGeneration = datalog.generation();
+  out.DropBlocks();
+}
+
+// Blocks are made only a few ahead of the line, so that a stop takes effect
+// at once and faults land where they are asked for.
+void Receiver::Impl::PumpBlocks(Clock::time_point now) {
+  std::lock_guard lock(mu);
+  if (silent) return;
+  bool sent = false;
+  while (out.PendingBlocks() < kBlocksAhead) {
+    DatalogTransfer::Step step = datalog.Next(now);
+    if (step.action == DatalogTransfer::Action::Send) {
+      Bytes frame = wire::ConfigFrame(step.payload);
+      if (step.corrupt) frame[4 + step.payload.size()] ^= 0xFF;
+      out.PushBlock(std::move(frame));
+      sent = true;
+    } else {
+      if (step.action == DatalogTransfer::Action::DropLink) dropRequested = true;
+      break;
+    }
+  }
+  if (sent) Changed();
 }
 
 void Receiver::Impl::EmitEpoch(Clock::time_point now) {
@@ -515,9 +574,41 @@ void Receiver::DropLink() {
 void Receiver::ClearFaults() {
   std::lock_guard lock(impl_->mu);
   for (int& f : impl_->faults) f = 0;
+  impl_->datalog.ClearFaults();
   impl_->replyDelay = Ms(0);
   impl_->delayCount = 0;
   impl_->silent = false;
+}
+
+std::vector<LogRecord> Receiver::Datalog() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->datalog.Log();
+}
+
+void Receiver::SetDatalog(std::vector<LogRecord> records) {
+  std::lock_guard lock(impl_->mu);
+  if (records.size() > kLogCapacity) records.resize(kLogCapacity);
+  impl_->datalog.SetLog(std::move(records));
+}
+
+void Receiver::ReportRecordCount(std::optional<uint32_t> count) {
+  std::lock_guard lock(impl_->mu);
+  impl_->datalog.SetReportedCount(count);
+}
+
+TransferCounters Receiver::DatalogTransferCounters() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->datalog.counters();
+}
+
+void Receiver::InjectTransferFault(TransferFault kind, uint32_t atBlock, uint32_t count) {
+  std::lock_guard lock(impl_->mu);
+  impl_->datalog.AddFault(kind, atBlock, count);
+}
+
+void Receiver::SetRandomTransferFaults(const RandomTransferFaults& faults) {
+  std::lock_guard lock(impl_->mu);
+  impl_->datalog.SetRandomFaults(faults);
 }
 
 void Receiver::SetBatteryLow(bool low) {
