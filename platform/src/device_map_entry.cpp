@@ -109,7 +109,10 @@ bool SameDevice(const std::string& a, const std::string& b) {
 }
 
 Owner Self() {
-  static const Owner self{int(::getpid()), StartTime(int(::getpid()))};
+  // Read once per process: a forked child has its own id and start time.
+  thread_local Owner self;
+  const int pid = int(::getpid());
+  if (self.pid != pid) self = {pid, StartTime(pid)};
   return self;
 }
 
