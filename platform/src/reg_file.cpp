@@ -1,6 +1,8 @@
 #include "reg_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 
 namespace plat::regfile {
 namespace {
@@ -178,19 +180,27 @@ struct Ref {
   uint32_t index = 0;
 };
 
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
 struct Section {
   uint32_t header = 0;
   uint32_t first = 0, end = 0;  // the items up to the next header
+  uint32_t next = kNone;        // the key's next section
 };
 
-struct KeyInfo {
-  std::string path;               // as first written
-  std::vector<uint32_t> sections; // the key may be listed more than once
-  int32_t newHeader = -1;         // Added index, for a key this program made
-  // Built when the key is first used: most keys of a big file never are.
-  bool indexed = false;
+struct ValueIndex {
   std::unordered_map<std::string, std::vector<Ref>, CaseFreeHash, CaseFreeEqual> values;
   std::vector<std::string> order;  // names in the order they first appear
+};
+
+// Kept small and free of allocations: a big file has hundreds of thousands.
+struct KeyInfo {
+  std::string_view path;  // as first written; in the source or Impl::ownedPaths
+  size_t hash = 0;
+  uint32_t firstSection = kNone, lastSection = kNone;  // listed more than once, maybe
+  int32_t newHeader = -1;  // Added index, for a key this program made
+  // Built when the key is first used: most keys of a big file never are.
+  std::unique_ptr<ValueIndex> index;
 };
 
 }  // namespace
@@ -204,7 +214,11 @@ struct Document::Impl {
   std::vector<Added> added;
   std::unordered_map<uint32_t, std::vector<uint32_t>> followers;  // item -> added values
   std::vector<uint32_t> tail;  // headers of new keys, at the end of the file
-  std::unordered_map<std::string, KeyInfo, CaseFreeHash, CaseFreeEqual> keys;
+  std::vector<KeyInfo> keyList;
+  // Open addressing over keyList: no allocation per key, which is what
+  // reading a file of a million keys would otherwise spend its time on.
+  std::vector<uint32_t> table;
+  std::deque<std::string> ownedPaths;  // of keys this program made
 
   void Split();
   std::string_view Text(Ref r) const {
@@ -221,25 +235,53 @@ struct Document::Impl {
     *out = ParseData(name, data);
     return true;
   }
-  KeyInfo* FindKey(std::string_view path) {
-    auto it = keys.find(path);
-    return it == keys.end() ? nullptr : &it->second;
+  // The slot holding path, or the empty slot where it belongs.
+  size_t Slot(std::string_view path, size_t hash) const {
+    const size_t mask = table.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint32_t k = table[i];
+      if (k == kNone || (keyList[k].hash == hash && SamePath(keyList[k].path, path))) return i;
+    }
   }
-  void Index(KeyInfo& key) {
-    if (key.indexed) return;
-    key.indexed = true;
-    for (uint32_t s : key.sections) {
+  KeyInfo* FindKey(std::string_view path) {
+    if (table.empty()) return nullptr;
+    const uint32_t k = table[Slot(path, CaseFreeHash()(path))];
+    return k == kNone ? nullptr : &keyList[k];
+  }
+  // The key for path, made when new; *fresh tells which.
+  KeyInfo& KeyFor(std::string_view path, bool* fresh) {
+    if ((keyList.size() + 1) * 2 > table.size()) {
+      table.assign(std::max<size_t>(64, table.size() * 2), kNone);
+      for (uint32_t k = 0; k < keyList.size(); ++k) table[Slot(keyList[k].path, keyList[k].hash)] = k;
+    }
+    const size_t hash = CaseFreeHash()(path);
+    const size_t slot = Slot(path, hash);
+    *fresh = table[slot] == kNone;
+    if (*fresh) {
+      table[slot] = uint32_t(keyList.size());
+      keyList.emplace_back();
+      keyList.back().path = path;
+      keyList.back().hash = hash;
+    }
+    return keyList[table[slot]];
+  }
+  ValueIndex& Index(KeyInfo& key) {
+    if (key.index) return *key.index;
+    key.index = std::make_unique<ValueIndex>();
+    ValueIndex& index = *key.index;
+    for (uint32_t s = key.firstSection; s != kNone; s = sections[s].next) {
       for (uint32_t i = sections[s].first; i < sections[s].end; ++i) {
         if (items[i].kind != ItemKind::Value) continue;
         std::string name;
         std::string_view data;
-        std::string_view first = Body(Text({false, i}).substr(0, Text({false, i}).find('\n')));
-        if (!SplitValueLine(first, &name, &data)) continue;
-        auto [slot, fresh] = key.values.try_emplace(name);
-        if (fresh || slot->second.empty()) key.order.push_back(name);
+        std::string_view text = Text({false, i});
+        if (!SplitValueLine(Body(text.substr(0, text.find('\n'))), &name, &data)) continue;
+        auto [slot, fresh] = index.values.try_emplace(name);
+        if (fresh || slot->second.empty()) index.order.push_back(name);
         slot->second.push_back({false, i});
       }
     }
+    return index;
   }
   uint32_t Add(std::string text) {
     added.push_back({std::move(text), false, {}});
@@ -253,6 +295,7 @@ void Document::Impl::Split() {
   if (firstNl != std::string_view::npos && firstNl > 0 && src[firstNl - 1] == '\r') eol = "\r\n";
   int32_t current = -1;
   size_t pos = 0;
+  items.reserve(src.size() / 24 + 16);
   auto lineEnd = [&](size_t from) {
     size_t nl = src.find('\n', from);
     return nl == std::string_view::npos ? src.size() : nl + 1;
@@ -270,9 +313,11 @@ void Document::Impl::Split() {
         uint32_t index = uint32_t(items.size());
         sections.push_back({index, index + 1, index + 1});
         current = int32_t(sections.size() - 1);
-        auto [key, fresh] = keys.try_emplace(std::string(path));
-        if (fresh) key->second.path = std::string(path);
-        key->second.sections.push_back(uint32_t(current));
+        bool fresh = false;
+        KeyInfo& key = KeyFor(path, &fresh);
+        if (key.lastSection == kNone) key.firstSection = uint32_t(current);
+        else sections[key.lastSection].next = uint32_t(current);
+        key.lastSection = uint32_t(current);
       }
       items.push_back(item);
       pos = next;
@@ -335,41 +380,42 @@ std::string Document::Format() const {
   return out;
 }
 
-bool Document::HasKey(std::string_view path) const { return impl_->keys.count(path) != 0; }
+bool Document::HasKey(std::string_view path) const { return impl_->FindKey(path) != nullptr; }
 
 std::vector<std::string> Document::Keys() const {
   std::vector<std::string> out;
-  out.reserve(impl_->keys.size());
-  for (const auto& [name, key] : impl_->keys) out.push_back(key.path);
+  out.reserve(impl_->keyList.size());
+  for (const KeyInfo& key : impl_->keyList) out.emplace_back(key.path);
   return out;
 }
 
 bool Document::KeyExists(std::string_view path) const {
   if (HasKey(path)) return true;
-  for (const auto& [name, key] : impl_->keys)
-    if (name.size() > path.size() && name[path.size()] == '\\' && SamePath(std::string_view(name).substr(0, path.size()), path))
+  for (const KeyInfo& key : impl_->keyList)
+    if (key.path.size() > path.size() && key.path[path.size()] == '\\' &&
+        SamePath(key.path.substr(0, path.size()), path))
       return true;
   return false;
 }
 
 void Document::AddKey(std::string_view path) {
   Impl& d = *impl_;
-  auto [key, fresh] = d.keys.try_emplace(std::string(path));
-  if (!fresh) return;
-  key->second.path = std::string(path);
-  key->second.indexed = true;
+  if (d.FindKey(path)) return;
+  bool fresh = false;
+  KeyInfo& key = d.KeyFor(d.ownedPaths.emplace_back(path), &fresh);
+  key.index = std::make_unique<ValueIndex>();
   std::string header = d.eol + "[" + std::string(kHivePrefix) + std::string(path) + "]" + d.eol;
-  key->second.newHeader = int32_t(d.Add(std::move(header)));
-  d.tail.push_back(uint32_t(key->second.newHeader));
+  key.newHeader = int32_t(d.Add(std::move(header)));
+  d.tail.push_back(uint32_t(key.newHeader));
   changed_ = true;
 }
 
 std::optional<Value> Document::Find(std::string_view key, std::string_view name) const {
   KeyInfo* k = impl_->FindKey(key);
   if (!k) return std::nullopt;
-  impl_->Index(*k);
-  auto it = k->values.find(name);
-  if (it == k->values.end() || it->second.empty()) return std::nullopt;
+  ValueIndex& index = impl_->Index(*k);
+  auto it = index.values.find(name);
+  if (it == index.values.end() || it->second.empty()) return std::nullopt;
   Value v;
   if (!impl_->ParseRef(it->second.back(), &v)) return std::nullopt;
   return v;
@@ -379,8 +425,7 @@ std::vector<Value> Document::Values(std::string_view key) const {
   std::vector<Value> out;
   KeyInfo* k = impl_->FindKey(key);
   if (!k) return out;
-  impl_->Index(*k);
-  for (const std::string& name : k->order)
+  for (const std::string& name : impl_->Index(*k).order)
     if (auto v = Find(key, name)) out.push_back(std::move(*v));
   return out;
 }
@@ -389,10 +434,10 @@ void Document::Set(std::string_view keyPath, const Value& value) {
   Impl& d = *impl_;
   AddKey(keyPath);
   KeyInfo& key = *d.FindKey(keyPath);
-  d.Index(key);
+  ValueIndex& index = d.Index(key);
   changed_ = true;
-  auto it = key.values.find(value.name);
-  if (it != key.values.end() && !it->second.empty()) {
+  auto it = index.values.find(value.name);
+  if (it != index.values.end() && !it->second.empty()) {
     const Ref r = it->second.back();
     Value v = value;
     Value old;
@@ -407,12 +452,12 @@ void Document::Set(std::string_view keyPath, const Value& value) {
     return;
   }
   const uint32_t a = d.Add(FormatLine(value) + d.eol);
-  if (key.sections.empty()) {
+  if (key.lastSection == kNone) {
     d.added[size_t(key.newHeader)].followers.push_back(a);
   } else {
     // After the last value of the key's last section, before any comment
     // or blank line that closes it.
-    const Section& s = d.sections[key.sections.back()];
+    const Section& s = d.sections[key.lastSection];
     uint32_t anchor = s.header;
     for (uint32_t i = s.end; i > s.first; --i)
       if (d.items[i - 1].kind == ItemKind::Value) {
@@ -421,8 +466,8 @@ void Document::Set(std::string_view keyPath, const Value& value) {
       }
     d.followers[anchor].push_back(a);
   }
-  auto [slot, fresh] = key.values.try_emplace(value.name);
-  if (fresh || slot->second.empty()) key.order.push_back(value.name);
+  auto [slot, fresh] = index.values.try_emplace(value.name);
+  if (fresh || slot->second.empty()) index.order.push_back(value.name);
   slot->second.push_back({true, a});
 }
 
@@ -430,17 +475,17 @@ bool Document::Delete(std::string_view keyPath, std::string_view name) {
   Impl& d = *impl_;
   KeyInfo* key = d.FindKey(keyPath);
   if (!key) return false;
-  d.Index(*key);
-  auto it = key->values.find(name);
-  if (it == key->values.end() || it->second.empty()) return false;
+  ValueIndex& index = d.Index(*key);
+  auto it = index.values.find(name);
+  if (it == index.values.end() || it->second.empty()) return false;
   for (const Ref& r : it->second) {
     if (r.added) d.added[r.index].deleted = true;
     else d.items[r.index].deleted = true;
   }
-  key->values.erase(it);
-  for (auto o = key->order.begin(); o != key->order.end(); ++o)
+  index.values.erase(it);
+  for (auto o = index.order.begin(); o != index.order.end(); ++o)
     if (SamePath(*o, name)) {
-      key->order.erase(o);
+      index.order.erase(o);
       break;
     }
   changed_ = true;
