@@ -95,6 +95,9 @@ TEST(Registry, UnreadableFileIsNeverReplaced) {
   const std::string content = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"Keep\"=dword:00000007\n";
   std::ofstream(plat::RegistryFile()) << content;
   std::filesystem::permissions(root.path(), std::filesystem::perms::all);
+  // Everything else it may use: only the read can stop the write.
+  std::ofstream(plat::RegistryFile().string() + ".lock").put('\n');
+  std::filesystem::permissions(plat::RegistryFile().string() + ".lock", std::filesystem::perms::all);
   const std::string file = plat::RegistryFile().string();
   const int status = RunWithoutAccessTo(file, [] {
     auto key = plat::RegKey::Open("K");
