@@ -29,6 +29,7 @@ bool SamePath(std::string_view a, std::string_view b);
 class Document {
  public:
   Document();  // an empty file
+  // Offsets are 32-bit: the registry refuses files far smaller than 4 GB.
   explicit Document(std::string text);
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
