@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "temp_root.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -60,21 +61,98 @@ TEST(Registry, ValuesPersistInRegExportSyntax) {
 
 TEST(Registry, HandEditedFileIsReadLenientlyAndKeptOnWrite) {
   TempRoot root;
-  std::filesystem::create_directories(root.path());
-  std::ofstream(plat::RegistryFile())
-      << "Windows Registry Editor Version 5.00\r\n\r\n"
-         "[HKEY_CURRENT_USER\\Other]\r\n\"X\"=dword:00000001\r\n"
-         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelham-Server\\Options]\r\n"
-         "\"Blob\"=hex:01,02,\\\r\n  03\r\n"
-         "garbage line\r\n\"Bad\"=dword:zz\r\n\"Runs\"=dword:0000000A\r\n";
+  const std::string original =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Other]\r\n\"X\"=dword:00000001\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pelham-Server\\Options]\r\n"
+      "\"Blob\"=hex:01,02,\\\r\n  03\r\n"
+      "garbage line\r\n\"Bad\"=dword:zz\r\n\"Runs\"=dword:0000000A\r\n";
+  std::ofstream(plat::RegistryFile()) << original;
   auto key = plat::RegKey::Open("SOFTWARE\\Pelham-Server\\Options");
   ASSERT_TRUE(key);
   EXPECT_EQ(key->QueryDword("Runs"), 10u);
   EXPECT_FALSE(key->QueryDword("Bad"));
   ASSERT_TRUE(key->SetDword("Runs", 11));
-  std::string text = ReadFile(plat::RegistryFile());
-  EXPECT_NE(text.find("\"Blob\"=hex:01,02,\\  03"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"Runs\"=dword:0000000b"), std::string::npos) << text;
+  std::string expected = original;
+  expected.replace(expected.find("dword:0000000A"), 14, "dword:0000000b");
+  EXPECT_EQ(ReadFile(plat::RegistryFile()), expected);
+  // Setting what is already there changes nothing at all.
+  ASSERT_TRUE(plat::RegKey::Create("SOFTWARE\\Pelham-Server\\Options"));
+  EXPECT_EQ(ReadFile(plat::RegistryFile()), expected);
+}
+
+TEST(Registry, UnreadableFileIsNeverReplaced) {
+  TempRoot root;
+  // A folder where the file should be: reading fails, so nothing is written.
+  std::filesystem::create_directories(plat::RegistryFile());
+  EXPECT_FALSE(plat::RegKey::Open("SOFTWARE\\X"));
+  EXPECT_NE(plat::LastRegistryError().find("Is a directory"), std::string::npos) << plat::LastRegistryError();
+  EXPECT_FALSE(plat::RegKey::Create("SOFTWARE\\X"));
+  EXPECT_TRUE(std::filesystem::is_directory(plat::RegistryFile()));
+  std::filesystem::remove(plat::RegistryFile());
+
+  // A file this user may not read, in a folder it may write.
+  const std::string content = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"Keep\"=dword:00000007\n";
+  std::ofstream(plat::RegistryFile()) << content;
+  std::filesystem::permissions(root.path(), std::filesystem::perms::all);
+  // Everything else it may use: only the read can stop the write.
+  std::ofstream(plat::RegistryFile().string() + ".lock").put('\n');
+  std::filesystem::permissions(plat::RegistryFile().string() + ".lock", std::filesystem::perms::all);
+  const std::string file = plat::RegistryFile().string();
+  const int status = RunWithoutAccessTo(file, [] {
+    auto key = plat::RegKey::Open("K");
+    if (key) return 1;  // as for a missing key
+    auto created = plat::RegKey::Create("K");
+    if (created) return 2;
+    if (plat::LastRegistryError().find("Permission denied") == std::string::npos) return 3;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  std::filesystem::permissions(plat::RegistryFile(), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_write);
+  EXPECT_EQ(ReadFile(plat::RegistryFile()), content);
+}
+
+TEST(Registry, FileAboveTheSizeLimitIsRefusedUntouched) {
+  TempRoot root;
+  {
+    std::ofstream(plat::RegistryFile()) << "x";
+  }
+  std::filesystem::resize_file(plat::RegistryFile(), plat::kMaxRegistryBytes + 1);
+  EXPECT_FALSE(plat::RegKey::Open("K"));
+  EXPECT_NE(plat::LastRegistryError().find("larger than 64 MB"), std::string::npos) << plat::LastRegistryError();
+  EXPECT_FALSE(plat::RegKey::Create("K"));
+  EXPECT_EQ(std::filesystem::file_size(plat::RegistryFile()), plat::kMaxRegistryBytes + 1);
+}
+
+TEST(Registry, LinkAndPermissionsOfTheFileSurviveAWrite) {
+  TempRoot root;
+  const auto real = root.path() / "elsewhere.reg";
+  std::ofstream(real) << "Windows Registry Editor Version 5.00\n";
+  std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink(real, plat::RegistryFile());
+  auto key = plat::RegKey::Create("K");
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(key->SetDword("v", 1));
+  EXPECT_TRUE(std::filesystem::is_symlink(plat::RegistryFile()));
+  EXPECT_NE(ReadFile(real).find("\"v\"=dword:00000001"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(real).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(Registry, AnEditBetweenTwoReadsIsSeen) {
+  TempRoot root;
+  std::ofstream(plat::RegistryFile()) << "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=dword:00000001\n";
+  auto key = plat::RegKey::Open("K");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->QueryDword("v"), 1u);
+  // Rewritten in place, same size, at once: still the new value.
+  std::ofstream(plat::RegistryFile()) << "[HKEY_LOCAL_MACHINE\\K]\n\"v\"=dword:00000002\n";
+  EXPECT_EQ(key->QueryDword("v"), 2u);
+  EXPECT_FALSE(key->SetString("bad\nname", "x"));
+  EXPECT_FALSE(key->SetString("name", "two\nlines"));
+  EXPECT_FALSE(plat::RegKey::Create("K\nL"));
+  EXPECT_EQ(key->QueryDword("v"), 2u);
 }
 
 // Two processes writing at once: every value of both arrives and the file is

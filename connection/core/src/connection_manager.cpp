@@ -1,5 +1,6 @@
 #include <connection/connection_manager.h>
 
+#include <plat/open_failure.h>
 #include <plat/trace.h>
 
 namespace connection {
@@ -90,6 +91,8 @@ int CConnectionManager::Connect(int port, int baud) {
   if (port < 0 || baud <= 0) return 0;
   if (link_.OpenPort(uint32_t(baud), port) != 0) {
     Show(FailedToOpenText(port));
+    // A cause the user can fix (permission, another program) gets its own words.
+    if (const std::string why = plat::OpenFailureTextForCom(port); !why.empty()) Show(why);
     return 0;
   }
   passwordRequired_ = 0;

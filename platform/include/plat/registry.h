@@ -4,6 +4,10 @@
 // (<machine root>/system.reg), replaced atomically on every write under a
 // lock file, so that both programs may use it at once.
 //
+// A file that cannot be read (permissions, an I/O error, larger than
+// kMaxRegistryBytes) is never replaced: every call answers as for a missing
+// key or value, and LastRegistryError() says why.
+//
 // The key HARDWARE\DEVICEMAP\SERIALCOMM is answered from the device map
 // (values "\Device\comN" = "COMN", in number order) and cannot be written.
 #pragma once
@@ -17,6 +21,9 @@
 namespace plat {
 
 inline constexpr char kSerialCommKey[] = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+// A larger registry file is refused: ours holds a few hundred values, so
+// this much is a file that is not ours, and reading it would stall the programs.
+inline constexpr std::size_t kMaxRegistryBytes = 64u << 20;
 
 struct RegValue {
   std::string name;
@@ -48,5 +55,10 @@ class RegKey {
 };
 
 std::filesystem::path RegistryFile();
+
+// Why the last call on this thread failed to read or write the registry file
+// ("Cannot read /path/system.reg: Permission denied"); empty after a call
+// that succeeded.
+std::string LastRegistryError();
 
 }  // namespace plat
