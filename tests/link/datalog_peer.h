@@ -6,7 +6,9 @@
 
 #include "pty_peer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <mutex>
 
@@ -41,6 +43,17 @@ class DatalogPeer {
     std::lock_guard<std::mutex> g(mu_);
     deleteStatus_ = status;
   }
+  // The name and firmware the parameter block reports at login.
+  void SetIdentity(const std::string& name, const std::string& firmware) {
+    std::lock_guard<std::mutex> g(mu_);
+    name_ = name;
+    firmware_ = firmware;
+  }
+  // Silent for `n` more acknowledgements (a lost stretch of the stream).
+  void SkipBursts(int n) {
+    std::lock_guard<std::mutex> g(mu_);
+    skipBursts_ = n;
+  }
   bool Deleted() {
     std::lock_guard<std::mutex> g(mu_);
     return deleted_;
@@ -60,6 +73,18 @@ class DatalogPeer {
   Bytes Respond(const Bytes& p) {
     std::lock_guard<std::mutex> g(mu_);
     switch (p[0]) {
+      case 0x01:  // the variant
+        return Frame({0x01, 2});
+      case 0x02:  // Ack
+        return Frame({0x02, 0});
+      case 0x49: {  // all parameters: name, firmware, then zeros
+        Bytes r(93, 0);
+        r[0] = 0x49;
+        std::memcpy(r.data() + 1, name_.data(), std::min<size_t>(name_.size(), 14));
+        std::memcpy(r.data() + 16, firmware_.data(), std::min<size_t>(firmware_.size(), 14));
+        r[33] = 1;  // NMEA
+        return Frame(r);
+      }
       case 0x24: {
         Bytes r = {0x24, uint8_t(reported_), uint8_t(reported_ >> 8), uint8_t(reported_ >> 16),
                    uint8_t(reported_ >> 24), 0, 0, 0, 0};
@@ -99,6 +124,10 @@ class DatalogPeer {
   Bytes Burst() {
     Bytes out;
     if (silent_) return out;
+    if (skipBursts_ > 0) {
+      --skipBursts_;
+      return out;
+    }
     for (int k = 0; k < 100 && next_ < records_.size(); ++k, ++next_) {
       Bytes f = shape_ ? shape_(next_, records_[next_]) : BlockFrame(next_, records_[next_]);
       out.insert(out.end(), f.begin(), f.end());
@@ -118,6 +147,9 @@ class DatalogPeer {
   uint32_t reported_ = 0;
   Shape shape_;
   bool silent_ = false;
+  int skipBursts_ = 0;
+  std::string name_ = "TestLogger";
+  std::string firmware_ = "3.13.1.56";
   uint8_t deleteStatus_ = 1;
   bool deleted_ = false;
   int starts_ = 0;
