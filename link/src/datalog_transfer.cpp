@@ -133,7 +133,11 @@ uint32_t CMDMsg::ReadDatalogBlock(uint8_t* buffer, int32_t index, const char* fi
         }
         ++stray;
       } else {
-        if (got == index || shortBlockEndsLog) return kResultEndOfDatalog;
+        // That firmware's end block may name another block; but one naming a
+        // later block says blocks were lost on the way: those are fetched,
+        // not given up for the end.
+        const bool earlier = got >= 0 && (got < index || uint32_t(got) == kMaxBlockIndex);
+        if (got == index || (shortBlockEndsLog && earlier)) return kResultEndOfDatalog;
         // A short block that is not ours: the next stray block restarts.
         stray = kStrayBlockLimit;
       }

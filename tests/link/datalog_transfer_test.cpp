@@ -206,13 +206,14 @@ TEST_F(TransferTest, FramesOfOtherIdsNeverRestart) {
   EXPECT_EQ(Starts().size(), 1u);
 }
 
-// Block 0, then a short block numbered 9 where block 1 belongs, then blocks
-// numbered 5; once block 1 is asked for again the receiver behaves.
-DatalogPeer::Shape ShortBlockThenStrays() {
-  return [shortSent = false, restarted = false](uint32_t index, const Bytes& data) mutable {
+// Block 0, then a short block numbered `shortIndex` where block 1 belongs,
+// then blocks numbered 5; once block 1 is asked for again the receiver
+// behaves.
+DatalogPeer::Shape ShortBlockThenStrays(uint8_t shortIndex = 0) {
+  return [shortIndex, shortSent = false, restarted = false](uint32_t index, const Bytes& data) mutable {
     if (index == 1 && !shortSent) {
       shortSent = true;
-      return Frame({0x07, 9, 0});
+      return Frame({0x07, shortIndex, 0});
     }
     if (index == 1) restarted = true;
     if (index >= 2 && !restarted) return DatalogPeer::BlockFrame(5, data);
@@ -228,6 +229,17 @@ TEST_F(TransferTest, ShortBlockOfAnotherIndexEndsTheLogOnFirmware3_13_1_39) {
   uint8_t buffer[256];
   EXPECT_EQ(cmd.ReadDatalogBlock(buffer, 1, kShortEndFirmware), 11u);
   EXPECT_EQ(Starts().size(), 1u);
+}
+
+// A short block naming a later block than the one wanted means blocks were
+// lost before the end: even that firmware's rule must not drop them.
+TEST_F(TransferTest, ShortBlockNamingALaterBlockIsNeverTakenForTheEnd) {
+  DatalogPeer peer(pty, Records(4));
+  peer.SetShape(ShortBlockThenStrays(9));
+  ASSERT_EQ(cmd.StartDatalogTransfer(0, 0), 0u);
+  ExpectBlock(0, kShortEndFirmware);
+  ExpectBlock(1, kShortEndFirmware);
+  EXPECT_EQ(Starts().size(), 2u);
 }
 
 TEST_F(TransferTest, ShortBlockOfAnotherIndexOnOtherFirmwareRestartsAtTheNextStray) {
