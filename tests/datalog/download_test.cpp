@@ -181,8 +181,6 @@ TEST_F(DownloadTest, ReceiverSendingMoreThanTheRoomLosesNothing) {
 TEST_F(DownloadTest, WhileRunningTheControlsFollowTheEnableRules) {
   StartReceiver(Track(100));
   bool checked = false;
-  std::atomic<int> posts{0};
-  poster.onPost = [&] { ++posts; };
   At(CDownload::kIdMode).SetSelection(CDownload::kDownloadOnly);
   At(CDownload::kIdFileName).SetText(path);
   ASSERT_EQ(download.StartDownload(), 1);
@@ -271,6 +269,45 @@ TEST_F(DownloadTest, LostBurstsAndStrayBlocksStillGiveTheWholeLog) {
   EXPECT_EQ(ReadFile(path), Header(320) + ExpectedBlocks(log) +
                                 "Downloaded Nums=320\nDownload All Data\n");
   EXPECT_TRUE(peer->Deleted());
+}
+
+}  // namespace
+
+namespace {
+
+using datalog::CDownload;
+
+// The sheet closing in the middle of a download: the job stops, and the file
+// is finished with what came, marked interrupted.
+TEST_F(DownloadFixture, StopAndWaitFinishesTheFileWithoutThePagesThread) {
+  std::vector<datalog::DatalogRecord> records;
+  for (uint32_t i = 0; i < 400; ++i) records.push_back(TrackRecord(i));
+  StartReceiver(records, 9600);
+  std::atomic<int> posts{0};
+  poster.onPost = [&] { ++posts; };
+  At(CDownload::kIdMode).SetSelection(CDownload::kDownloadDelete);
+  At(CDownload::kIdFileName).SetText(path);
+  ASSERT_EQ(download.StartDownload(), 1);
+  while (posts < 30) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  download.StopAndWait();  // the posted work is never run
+  EXPECT_FALSE(download.JobRunning());
+  EXPECT_FALSE(manager.DownloadActive());
+  EXPECT_EQ(manager.Link().BaudRate(), 9600u);
+  const std::string file = ReadFile(path);
+  const size_t n = download.Written();
+  ASSERT_GT(n, 0u);
+  ASSERT_LT(n, 400u);
+  std::vector<datalog::DatalogRecord> first(log.begin(), log.begin() + long(n));
+  char count[64];
+  std::snprintf(count, sizeof count, "About total Numbers: %.6zu\n", n);
+  EXPECT_NE(file.find(count), std::string::npos);
+  EXPECT_NE(file.find(ExpectedBlocks(first)), std::string::npos);
+  EXPECT_TRUE(file.ends_with("Downloaded Nums=" + std::to_string(n) + "\nDownload is interrupted\n"));
+  EXPECT_FALSE(peer->Deleted());
+  EXPECT_TRUE(boxes.shown.empty());
+  // The late post finds nothing left to do.
+  poster.PumpUntil([] { return false; }, std::chrono::seconds(1));
+  EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace

@@ -227,14 +227,17 @@ int CDownload::StartTransfer() {
                recorded = recorded_](CJobThread& thread) {
     DownloadJob job(manager_.m_CMDMsg, firmware, recorded, file_, stopFlag_, events);
     const DownloadOutcome out = job.Run(&thread);
+    finalOutcome_ = out;
     manager_.SetDownloadActive(false);
     poster_.Post([this, out] {
       outcome_ = out;
       if (!DownloadThreadExit()) plat::Trace("m_Download.DownloadThreadExit Error");
     });
   };
+  exitPending_ = true;
   job_ = CJobThread::Create(std::move(work));
   if (!job_) {
+    exitPending_ = false;
     manager_.SetDownloadActive(false);
     stopFlag_ = true;
     ApplyEnableRules();
@@ -270,21 +273,26 @@ void CDownload::EndFile() {
   if (!trailer || !closed) outcome_.complete = false;
 }
 
+void CDownload::RestoreSpeed(bool quiet) {
+  if (previousBaud_ == kTransferBaud) return;
+  FramedLink& link = manager_.Link();
+  const int port = link.PortNumber();
+  const uint32_t baud = previousBaud_;
+  previousBaud_ = kTransferBaud;
+  if (link.OpenPort(baud, port) != 0 && !quiet) ShowText(connection::FailedToOpenText(port));
+}
+
 int CDownload::DownloadThreadExit() {
+  if (!exitPending_) return 1;  // already finished by StopAndWait
+  exitPending_ = false;
   if (job_) {
     job_->StopAndWait();  // its function has returned; this only joins
     job_.reset();
   }
   int result = 1;
-  if (previousBaud_ != kTransferBaud) {
-    FramedLink& link = manager_.Link();
-    const int port = link.PortNumber();
-    if (link.OpenPort(previousBaud_, port) != 0) {
-      ShowText(connection::FailedToOpenText(port));
-      result = 0;
-    }
-    previousBaud_ = kTransferBaud;
-  }
+  const uint32_t before = previousBaud_;
+  RestoreSpeed(false);
+  if (before != kTransferBaud && manager_.Link().BaudRate() != before) result = 0;
   const bool hadFile = file_.IsOpen();
   EndFile();
   if (outcome_.complete && deleteAfter_ && !stopFlag_.load()) Delete();
@@ -317,10 +325,17 @@ int CDownload::Stop() {
 }
 
 void CDownload::StopAndWait() {
-  if (job_) {
-    stopFlag_ = true;
-    job_->StopAndWait();
-  }
+  if (!job_) return;
+  stopFlag_ = true;
+  job_->StopAndWait();
+  job_.reset();
+  if (!exitPending_) return;
+  // The window will not see the job's end: keep the file whole and the
+  // link at its speed now. No delete: the user stopped.
+  exitPending_ = false;
+  outcome_ = finalOutcome_;
+  RestoreSpeed(true);
+  EndFile();
 }
 
 bool CDownload::CanLeavePage() {

@@ -79,7 +79,9 @@ class CDownload {
   int SetFileName(const std::string& path);
   // The Stop button.
   int Stop();
-  // The sheet's stop-and-wait when it closes.
+  // The sheet's stop-and-wait when it closes: stops a running job, waits
+  // for its end, and finishes the file (trailer, close) and the port speed
+  // without any message, since the window is going away.
   void StopAndWait();
   // Whether the page may be left; says why not when a download runs.
   bool CanLeavePage();
@@ -114,6 +116,7 @@ class CDownload {
   void ShowText(const std::string& text);
   bool Ask(const char* text);
   void EndFile();
+  void RestoreSpeed(bool quiet);
 
   connection::CConnectionManager& manager_;
   IPagePoster& poster_;
@@ -141,6 +144,8 @@ class CDownload {
 
   DatalogTextFile file_;
   DownloadOutcome outcome_;
+  DownloadOutcome finalOutcome_;  // written by the job before it ends; read after the join
+  bool exitPending_ = false;      // the job's end is not yet handled
   std::atomic<bool> stopFlag_{false};
   std::atomic<bool> writerDone_{false};
   std::unique_ptr<CJobThread> job_;
