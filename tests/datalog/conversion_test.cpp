@@ -170,6 +170,21 @@ TEST_F(ConversionTest, PrepareReportsFilesThatCannotBeUsed) {
   EXPECT_STREQ(message, "Failed to open file");
 }
 
+TEST_F(ConversionTest, AnotherNameOfTheSourceIsRefusedAndTheSourceKept) {
+  const std::string source = Source(3);
+  const std::string before = ReadFile(source);
+  std::filesystem::create_symlink(source, Path("link.txt"));
+  for (const std::string& target : {root_.path().string() + "/./trip.txt", Path("link.txt")}) {
+    ConvertRequest r = Request(source, kSentencesAll);
+    r.target = target;
+    CConversion conversion;
+    const char* message = nullptr;
+    EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed) << target;
+    EXPECT_STREQ(message, "Target file name can not be the same with source file name");
+  }
+  EXPECT_EQ(ReadFile(source), before);
+}
+
 TEST_F(ConversionTest, EmptyLogDoesNothingAndSaysNothing) {
   const auto r = Request(Source(0), kSentencesAll);
   CConversion conversion;

@@ -6,6 +6,8 @@
 
 #include <plat/trace.h>
 
+#include <filesystem>
+
 namespace datalog {
 namespace {
 
@@ -44,6 +46,13 @@ CConversion::PrepareResult CConversion::Prepare(const ConvertRequest& request, c
   if (text) return kFailed;
   request_ = request;
   writeFailed_ = false;
+  // Another spelling of the source ("./trip.txt", a link) is the source too:
+  // opening it as the target would empty the file being read.
+  std::error_code ec;
+  if (std::filesystem::equivalent(request.source, request.target, ec)) {
+    text = kTextSameAsSource;
+    return kFailed;
+  }
   if (!reader_.Open(request.source)) {
     text = kTextFailedToOpenSource;
     return kFailed;
