@@ -4,6 +4,7 @@
 // ratios. Run by hand: build/bench/convert/convert_bench [records]
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +21,9 @@ extern char** environ;
 namespace {
 
 // Runs the program with its output to `outPath` (or /dev/null); the wall
-// time in seconds, or a negative value when it failed.
-double Run(const std::vector<std::string>& args, const char* outPath = "/dev/null") {
+// time in seconds, or a negative value when it failed. `cpu` gets the
+// process's user + system time, which a busy machine inflates less.
+double Run(const std::vector<std::string>& args, const char* outPath = "/dev/null", double* cpu = nullptr) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -34,7 +36,11 @@ double Run(const std::vector<std::string>& args, const char* outPath = "/dev/nul
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  if (cpu)
+    *cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
@@ -67,7 +73,7 @@ int main(int argc, char** argv) {
     const char* name;
     std::vector<std::string> ours;
     std::vector<std::string> peer;
-    std::vector<double> oursTimes = {}, peerTimes = {};
+    std::vector<double> oursTimes = {}, peerTimes = {}, oursCpu = {}, peerCpu = {};
   };
   std::vector<Case> cases = {
       {"NMEA (GSA GGA RMC GLL VTG)",
@@ -80,20 +86,27 @@ int main(int argc, char** argv) {
   constexpr int kRounds = 5;
   for (int round = 0; round < kRounds; ++round) {
     for (auto& c : cases) {
-      const double ours = Run(c.ours);
-      const double peer = Run(c.peer);
+      double oursCpu = 0, peerCpu = 0;
+      const double ours = Run(c.ours, "/dev/null", &oursCpu);
+      const double peer = Run(c.peer, "/dev/null", &peerCpu);
       if (ours < 0 || peer < 0) return std::fprintf(stderr, "%s: a conversion failed\n", c.name), 1;
       c.oursTimes.push_back(ours);
       c.peerTimes.push_back(peer);
+      c.oursCpu.push_back(oursCpu);
+      c.peerCpu.push_back(peerCpu);
     }
   }
-  std::printf("datalog: %s records, %ld bytes; medians of %d whole-process runs\n", records.c_str(),
+  std::printf("datalog: %s records, %ld bytes; medians of %d whole-process runs (wall clock, then CPU)\n", records.c_str(),
               FileSize(trip), kRounds);
   for (const auto& c : cases) {
     const double ours = Median(c.oursTimes);
     const double peer = Median(c.peerTimes);
     std::printf("%-28s tavrinctl %.3f s   gpsbabel %.3f s   gpsbabel/tavrinctl %.1fx\n", c.name, ours, peer,
                 peer / ours);
+    const double oursCpu = Median(c.oursCpu);
+    const double peerCpu = Median(c.peerCpu);
+    std::printf("%-28s   CPU time %.3f s            %.3f s                      %.1fx\n", "", oursCpu, peerCpu,
+                peerCpu / oursCpu);
   }
   std::printf("outputs: ours.nmea %ld bytes, peer.nmea %ld bytes, ours.gpx %ld bytes, peer.gpx %ld bytes\n",
               FileSize(dir + "/ours.nmea"), FileSize(dir + "/peer.nmea"), FileSize(dir + "/ours.gpx"),
