@@ -194,9 +194,8 @@ int CDatalogReader::ReadHeader(const char** message) {
 int CDatalogReader::ReadRecord(DatalogRecord* record) {
   if (!record || !file_) return 0;
   std::string_view line;
-  auto next = [&](std::string_view label) -> bool {
-    return NextFilledLine(&line) && !overlong_ && !line.empty() && TrimLeft(line).substr(0, label.size()) == label;
-  };
+  // The next field line; the parsers below check its label.
+  auto next = [&](std::string_view) { return NextFilledLine(&line) && !overlong_; };
   auto byteField = [&](std::string_view label, uint8_t* out, long long offset = 0) {
     long long v = 0;
     if (!next(label) || !ParseIntField(line, label, &v)) return false;
