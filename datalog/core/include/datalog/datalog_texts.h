@@ -1,0 +1,46 @@
+// The user texts of the datalog reader, the Processing page and the
+// conversion, beside the Download page's (same context "Datalog", same Tr).
+#pragma once
+
+#include <datalog/download_texts.h>
+
+#include <string>
+
+namespace datalog {
+
+// Reader and filter
+inline constexpr const char* kTextFormatIncorrect =
+    QT_TRANSLATE_NOOP("Datalog", "Source file format is incorrect");
+inline constexpr const char* kTextFailedToRead = QT_TRANSLATE_NOOP("Datalog", "Failed to read file");
+inline constexpr const char* kTextFilterIncorrect = QT_TRANSLATE_NOOP("Datalog", "Filter type is incorrect");
+
+// Processing page ("Please input file name" is kTextInputFileName)
+inline constexpr const char* kTextEndBeforeBegin =
+    QT_TRANSLATE_NOOP("Datalog", "End time can not be less than begin time");
+inline constexpr const char* kTextDataTypes[] = {
+    QT_TRANSLATE_NOOP("Datalog", "All data"), QT_TRANSLATE_NOOP("Datalog", "Time"),
+    QT_TRANSLATE_NOOP("Datalog", "Distance"), QT_TRANSLATE_NOOP("Datalog", "Speeding data"),
+    QT_TRANSLATE_NOOP("Datalog", "Overtime data")};
+
+// Convert To NMEA
+inline constexpr const char* kTextSameAsSource =
+    QT_TRANSLATE_NOOP("Datalog", "Target file name can not be the same with source file name");
+inline constexpr const char* kTextChooseSentence =
+    QT_TRANSLATE_NOOP("Datalog", "Choose at least one NMEA sentence");
+inline constexpr const char* kTextFailedToOpenSource =
+    QT_TRANSLATE_NOOP("Datalog", "Failed to open the source file");
+// "Failed to open file" is kTextOpenFileFailed.
+// Shown after the completion message when the target could not be
+// written completely (a full disk).
+inline constexpr const char* kTextFailedToWrite = QT_TRANSLATE_NOOP("Datalog", "Failed to write file");
+// %d: the records handled.
+inline constexpr const char* kTextComplete = QT_TRANSLATE_NOOP("Datalog", "Complete: %d records");
+// The output formats, in the order of the format list.
+inline constexpr const char* kTextFormats[] = {QT_TRANSLATE_NOOP("Datalog", "NMEA"),
+                                               QT_TRANSLATE_NOOP("Datalog", "GPX"),
+                                               QT_TRANSLATE_NOOP("Datalog", "KML")};
+
+// "Complete: %d records" in the user's language.
+std::string CompleteText(int records);
+
+}  // namespace datalog
