@@ -11,13 +11,21 @@
 #include <string>
 #include <vector>
 
-class RecordingMessages : public connection::IMessageSink {
+class RecordingMessages : public connection::IMessages {
  public:
-  void ShowMessage(const std::string& text) override {
+  void Show(const std::string& text, connection::MessageKind kind) override {
     shown.push_back(text);
+    kinds.push_back(kind);
     if (onShow) onShow();
   }
+  bool Ask(const std::string& text) override {
+    asked.push_back(text);
+    return answer;
+  }
   std::vector<std::string> shown;
+  std::vector<connection::MessageKind> kinds;
+  std::vector<std::string> asked;
+  bool answer = false;
   std::function<void()> onShow;  // sees the manager while the box is "open"
 };
 

@@ -19,7 +19,7 @@ class ConnectionPassword : public ::testing::Test {
     options.passwordEnabled = true;
     options.password = "4711";
     receiver = StartReceiverOnCom(6, options);
-    manager.SetMessageSink(&messages);
+    manager.SetMessages(&messages);
     manager.SetConnectingWait(&wait);
     // The state while a message box is up.
     messages.onShow = [this] { stateAtMessage.push_back(manager.State()); };

@@ -17,7 +17,7 @@ class ConnectionSettings : public ::testing::Test {
   TempRoot root;
   RecordingMessages messages;
   CConnectionManager manager;
-  void SetUp() override { manager.SetMessageSink(&messages); }
+  void SetUp() override { manager.SetMessages(&messages); }
 };
 
 TEST_F(ConnectionSettings, FirstRunCreatesTheKeyAndKeepsTheDefaults) {
@@ -31,7 +31,7 @@ TEST_F(ConnectionSettings, FirstRunCreatesTheKeyAndKeepsTheDefaults) {
 
   // The next start finds the key without values and writes the defaults.
   CConnectionManager next;
-  next.SetMessageSink(&messages);
+  next.SetMessages(&messages);
   EXPECT_EQ(next.LoadSettings(), 1);
   EXPECT_EQ(messages.shown.size(), 1u);
   key = plat::RegKey::Open(kRegistryKey);

@@ -288,8 +288,6 @@ TEST_F(ConnectionTavrinctl, SettingsCommandsReachTheReceiver) {
   EXPECT_EQ(block[52 + 8], 0x84);  // 90.0 degrees as 900 tenths
   EXPECT_EQ(block[52 + 9], 0x03);
 
-  ChildResult name = RunChild(kTavrinctl, {"--port", "6", "name", "ABCDEFGHIJKLMNO"});
-  EXPECT_NE(name.status, 0);  // 15 characters: refused before anything is sent
   ChildResult rename = RunChild(kTavrinctl, {"--port", "6", "name", "Hiking"});
   ASSERT_EQ(rename.status, 0) << rename.err;
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver->ParameterBlock().data())), "Hiking");

@@ -208,23 +208,23 @@ class ConnectionPageTest : public QObject {
     QVERIFY(ui.ShowsConnected());
 
     gps.receiver.SetBatteryLow(true);
-    ui.page->OnTimer();
+    ui.Poll();
     QCOMPARE(ui.Text("batteryText"), QString("Low"));  // a good poll shows the state
     messages.shown.clear();
 
     gps.receiver.DropLink();
-    ui.page->OnTimer();
-    ui.page->OnTimer();
+    ui.Poll();
+    ui.Poll();
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(ui.ShowsConnected());
     QVERIFY(ui.page->PollTimerActive());
 
-    ui.page->OnTimer();
+    ui.Poll();
     QCOMPARE(messages.shown, QStringList{"Connection is broken"});
     QVERIFY(ui.ShowsNotConnected());
     QVERIFY(!ui.page->PollTimerActive());
 
-    ui.page->OnTimer();  // a tick that was already queued changes nothing
+    ui.Poll();  // a tick that was already queued changes nothing
     QCOMPARE(messages.shown, QStringList{"Connection is broken"});
   }
 

@@ -17,8 +17,6 @@ template int RunSettingsCommand<settings::cli::RunNavCommand>(CommandContext&);
 template int RunSettingsCommand<settings::cli::RunPowerCommand>(CommandContext&);
 template int RunSettingsCommand<settings::cli::RunDatalogSettingsCommand>(CommandContext&);
 template int RunSettingsCommand<settings::cli::RunPasswordCommand>(CommandContext&);
-template int RunSettingsCommand<settings::cli::RunNameCommand>(CommandContext&);
-template int RunSettingsCommand<settings::cli::RunFactoryResetCommand>(CommandContext&);
 
 bool AnyArguments(const std::vector<std::string>&, std::string*) { return true; }
 

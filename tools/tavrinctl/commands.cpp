@@ -25,10 +25,8 @@ const std::vector<Command>& Commands() {
        RunSettingsCommand<settings::cli::RunDatalogSettingsCommand>},
       {"password", settings::cli::kPasswordUsage, true, AnyArguments,
        RunSettingsCommand<settings::cli::RunPasswordCommand>},
-      {"name", settings::cli::kNameUsage, true, AnyArguments,
-       RunSettingsCommand<settings::cli::RunNameCommand>},
-      {"factory-reset", settings::cli::kFactoryResetUsage, true, AnyArguments,
-       RunSettingsCommand<settings::cli::RunFactoryResetCommand>},
+      {"name", "name [NEW-NAME]", true, CheckName, RunName},
+      {"factory-reset", "factory-reset [--yes]", true, CheckFactoryReset, RunFactoryReset},
   };
   return commands;
 }

@@ -44,6 +44,10 @@ int RunInfo(CommandContext& context);
 int RunBattery(CommandContext& context);
 int RunPorts(CommandContext& context);
 bool NoArguments(const std::vector<std::string>& args, std::string* error);
+bool CheckName(const std::vector<std::string>& args, std::string* error);
+int RunName(CommandContext& context);
+bool CheckFactoryReset(const std::vector<std::string>& args, std::string* error);
+int RunFactoryReset(CommandContext& context);
 
 // The settings commands check their own arguments once connected.
 template <int (*Run)(connection::CConnectionManager&, const std::vector<std::string>&,

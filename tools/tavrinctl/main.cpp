@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   TerminalMessages messages;
   TerminalWait wait;
   TerminalPrompt prompt(options.password);
-  manager.SetMessageSink(&messages);
+  manager.SetMessages(&messages);
   manager.SetConnectingWait(&wait);
   manager.SetPasswordPrompt(&prompt);
   manager.Init();

@@ -1,5 +1,6 @@
 #include <connection/connection_manager.h>
 
+#include <connection/texts.h>
 #include <plat/trace.h>
 
 namespace connection {
@@ -7,6 +8,7 @@ namespace connection {
 CConnectionManager::CConnectionManager() { m_CMDMsg.Initial(&link_); }
 
 CConnectionManager::~CConnectionManager() {
+  jobs_.Stop();
   if (worker_.joinable()) {
     CancelWorker();
     JoinWorker();
@@ -15,7 +17,15 @@ CConnectionManager::~CConnectionManager() {
 }
 
 void CConnectionManager::Show(const std::string& text) {
-  if (messages_) messages_->ShowMessage(text);
+  if (messages_) messages_->Show(text, MessageKind::kError);
+}
+
+void CConnectionManager::Notify(const std::function<void()>& notification) {
+  if (!notification) return;
+  if (IUiThread* ui = jobs_.UiThread())
+    ui->Post(notification);
+  else
+    notification();
 }
 
 void CConnectionManager::JoinWorker() {
@@ -78,7 +88,7 @@ void CConnectionManager::AskPassword() {
   } else {
     // Refused before the box opens, so nothing drawn meanwhile shows "Connected".
     state_ = kRefused;
-    Show(kTextIncorrectPassword);
+    Show(Tr(kTextContextManager, kTextIncorrectPassword));
   }
 }
 
@@ -139,14 +149,14 @@ int CConnectionManager::PollBattery() {
   if (m_CMDMsg.GetBattery(&level) == kResultOk) {
     batteryFailures_ = 0;
     batteryLow_ = level != 0 ? 1 : 0;
-    if (batteryChanged_) batteryChanged_();
+    Notify(batteryChanged_);
     return 1;
   }
   if (++batteryFailures_ < kBatteryFailureLimit) return 1;
   // The count starts afresh for the next connection.
   batteryFailures_ = 0;
   Disconnect();
-  if (refreshActivePage_) refreshActivePage_();
+  Notify(refreshActivePage_);
   return 0;
 }
 
