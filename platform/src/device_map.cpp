@@ -2,8 +2,10 @@
 
 #include <plat/machine.h>
 
+#include "device_map_entry.h"
+
 #include <algorithm>
-#include <cstdlib>
+#include <map>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -13,48 +15,63 @@ namespace fs = std::filesystem;
 namespace plat {
 namespace {
 
-// Entry names are "com1" ... "com255"; anything else in the folder is ignored.
-int EntryNumber(const std::string& name) {
-  if (name.size() < 4 || name.size() > 6) return 0;
-  if ((name[0] | 0x20) != 'c' || (name[1] | 0x20) != 'o' || (name[2] | 0x20) != 'm') return 0;
-  int n = 0;
-  for (size_t i = 3; i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9') return 0;
-    n = n * 10 + (name[i] - '0');
-  }
-  if (name[3] == '0') return 0;
-  return n >= 1 && n <= kMaxComPort ? n : 0;
-}
-
 // The serial devices a user expects to see: Bluetooth serial links first,
-// then USB adapters and modems.
-std::vector<std::string> SerialDevicesPresent() {
+// then USB adapters and modems. A USB device is named by its by-id link when
+// it has one: that name survives unplugging, the ttyUSBn number does not.
+std::vector<std::string> SerialDevicesPresent(const fs::path& devices) {
+  std::map<fs::path, fs::path> stableName;  // kernel path -> by-id link
+  std::error_code ec;
+  const fs::path byId = devices / "serial" / "by-id";
+  for (const auto& e : fs::directory_iterator(byId, ec)) {
+    std::error_code lec;
+    fs::path target = fs::read_symlink(e.path(), lec);
+    if (lec) continue;
+    fs::path kernel = devmap::ResolveLink(e.path(), target);
+    auto [it, fresh] = stableName.emplace(kernel, e.path());
+    // Several links for one device: the first in name order, every time.
+    if (!fresh && e.path() < it->second) it->second = e.path();
+  }
   std::vector<std::string> found;
   for (const char* prefix : {"rfcomm", "ttyUSB", "ttyACM"}) {
-    std::vector<std::string> group;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/dev", ec)) {
+    std::vector<fs::path> group;
+    for (const auto& e : fs::directory_iterator(devices, ec)) {
       std::string name = e.path().filename().string();
-      if (name.rfind(prefix, 0) == 0) group.push_back(e.path().string());
+      if (name.rfind(prefix, 0) == 0) group.push_back(e.path());
     }
     std::sort(group.begin(), group.end());
-    found.insert(found.end(), group.begin(), group.end());
+    for (const auto& device : group) {
+      auto stable = stableName.find(device.lexically_normal());
+      found.push_back(stable != stableName.end() ? stable->second.string() : device.string());
+    }
   }
   return found;
+}
+
+// The entry's target as an absolute path; nullopt when it is no link.
+std::optional<std::string> EntryTarget(const fs::path& entry) {
+  std::error_code ec;
+  fs::path target = fs::read_symlink(entry, ec);
+  if (ec) return std::nullopt;
+  return devmap::ResolveLink(entry, target).string();
 }
 
 }  // namespace
 
 fs::path DeviceMapDir() { return MachineRoot() / "dosdevices"; }
 
-void EnsureDeviceMap() {
+void EnsureDeviceMap() { EnsureDeviceMapFrom("/dev"); }
+
+void EnsureDeviceMapFrom(const fs::path& devices) {
   std::error_code ec;
   fs::path dir = DeviceMapDir();
-  if (fs::exists(dir, ec)) return;
+  if (fs::exists(dir, ec)) {
+    RemoveStaleComPorts();
+    return;
+  }
   fs::create_directories(dir, ec);
   if (ec) return;
   int number = 1;
-  for (const auto& device : SerialDevicesPresent()) {
+  for (const auto& device : SerialDevicesPresent(devices)) {
     if (number > kMaxComPort) break;
     MapComPort(number++, device);
   }
@@ -64,12 +81,16 @@ std::vector<ComPortEntry> ListComPorts() {
   std::vector<ComPortEntry> out;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(DeviceMapDir(), ec)) {
-    int n = EntryNumber(e.path().filename().string());
+    int n = devmap::EntryNumber(e.path().filename().string());
     if (!n) continue;
-    std::error_code lec;
-    fs::path target = fs::read_symlink(e.path(), lec);
-    if (lec) continue;
-    out.push_back({n, target.string()});
+    auto target = EntryTarget(e.path());
+    if (!target) continue;
+    ComPortEntry entry{n, *target, {}, 0};
+    std::error_code cec;
+    fs::path kernel = fs::canonical(*target, cec);
+    if (!cec && kernel != *target) entry.kernelPath = kernel.string();
+    if (auto owner = devmap::ReadOwner(devmap::MarkerPath(n))) entry.ownerPid = owner->pid;
+    out.push_back(std::move(entry));
   }
   std::sort(out.begin(), out.end(),
             [](const ComPortEntry& a, const ComPortEntry& b) { return a.number < b.number; });
@@ -78,10 +99,7 @@ std::vector<ComPortEntry> ListComPorts() {
 
 std::optional<std::string> DevicePathForCom(int number) {
   if (number < 1 || number > kMaxComPort) return std::nullopt;
-  std::error_code ec;
-  fs::path target = fs::read_symlink(DeviceMapDir() / ("com" + std::to_string(number)), ec);
-  if (ec) return std::nullopt;
-  return target.string();
+  return EntryTarget(devmap::EntryPath(number));
 }
 
 bool ComPortPresent(int number) {
@@ -94,26 +112,30 @@ bool MapComPort(int number, const std::string& devicePath) {
   if (number < 1 || number > kMaxComPort || devicePath.empty()) return false;
   std::error_code ec;
   fs::create_directories(DeviceMapDir(), ec);
-  fs::path entry = DeviceMapDir() / ("com" + std::to_string(number));
+  fs::path entry = devmap::EntryPath(number);
   // Replace through a temporary link and a rename, so a reader never sees
   // the entry missing.
   fs::path temp = entry;
   temp += ".new" + std::to_string(::getpid());
   fs::remove(temp, ec);
-  fs::create_symlink(devicePath, temp, ec);
+  fs::create_symlink(devmap::AbsoluteFromWorkingDir(devicePath), temp, ec);
   if (ec) return false;
   fs::rename(temp, entry, ec);
   if (ec) {
     fs::remove(temp, ec);
     return false;
   }
+  // Entered on purpose, the entry now lasts beyond the run that made it.
+  fs::remove(devmap::MarkerPath(number), ec);
   return true;
 }
 
 bool UnmapComPort(int number) {
   if (number < 1 || number > kMaxComPort) return false;
   std::error_code ec;
-  return fs::remove(DeviceMapDir() / ("com" + std::to_string(number)), ec);
+  bool removed = fs::remove(devmap::EntryPath(number), ec);
+  fs::remove(devmap::MarkerPath(number), ec);
+  return removed;
 }
 
 }  // namespace plat

@@ -1,5 +1,7 @@
 #include <plat/serial_device.h>
 
+#include "open_failure_record.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -45,6 +47,13 @@ SerialDevice::~SerialDevice() {
 }
 
 int SerialDevice::Open(const std::string& path) {
+  const int error = OpenDevice(path);
+  // Kept for the message that explains a failure to the user.
+  RecordOpenResult(path, error);
+  return error;
+}
+
+int SerialDevice::OpenDevice(const std::string& path) {
   Close();
   ClearAbort();
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

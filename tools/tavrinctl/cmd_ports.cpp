@@ -1,19 +1,27 @@
-// ports: the device map, one COM number and its device per line.
+// ports: the device map, one COM number per line: its device, the kernel's
+// name for it when the map names it by a lasting link (/dev/serial/by-id),
+// and what stands in the way of opening it.
 #include "commands.h"
 
 #include <plat/device_map.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace tavrinctl {
 
 int RunPorts(CommandContext&) {
   plat::EnsureDeviceMap();
   for (const auto& entry : plat::ListComPorts()) {
+    std::string line = "COM" + std::to_string(entry.number) + "\t" + entry.devicePath;
+    if (!entry.kernelPath.empty()) line += "\t" + entry.kernelPath;
     std::error_code ec;
-    const bool present = std::filesystem::exists(entry.devicePath, ec);
-    std::printf("COM%d\t%s%s\n", entry.number, entry.devicePath.c_str(), present ? "" : "\t(absent)");
+    if (!std::filesystem::exists(entry.devicePath, ec)) line += "\t(absent)";
+    else if (::access(entry.devicePath.c_str(), R_OK | W_OK) != 0) line += "\t(permission denied)";
+    if (entry.ownerPid) line += "\t(this run of process " + std::to_string(entry.ownerPid) + ")";
+    std::printf("%s\n", line.c_str());
   }
   return kExitOk;
 }

@@ -1,6 +1,7 @@
 #include <connection/connection_manager.h>
 
 #include <connection/texts.h>
+#include <plat/open_failure.h>
 #include <plat/trace.h>
 
 namespace connection {
@@ -100,6 +101,8 @@ int CConnectionManager::Connect(int port, int baud) {
   if (port < 0 || baud <= 0) return 0;
   if (link_.OpenPort(uint32_t(baud), port) != 0) {
     Show(FailedToOpenText(port));
+    // A cause the user can fix (permission, another program) gets its own words.
+    if (const std::string why = plat::OpenFailureTextForCom(port); !why.empty()) Show(why);
     return 0;
   }
   passwordRequired_ = 0;

@@ -32,7 +32,8 @@ class SerialDevice {
 
   // Opens an existing device for reading and writing, exclusively (a second
   // open of the same device by any of our programs fails with EBUSY), raw 8N1.
-  // Returns 0 or an errno value.
+  // Returns 0 or an errno value; a failure is also kept for LastOpenFailure()
+  // (plat/open_failure.h), which words it for the user.
   int Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // 0 or an errno value; closing a closed device is 0.
@@ -64,6 +65,7 @@ class SerialDevice {
   int fd() const { return fd_; }
 
  private:
+  int OpenDevice(const std::string& path);
   int WaitFor(short events, int64_t deadlineMs);
 
   int fd_ = -1;
