@@ -2,6 +2,7 @@
 
 #include <connection/texts.h>
 #include <plat/open_failure.h>
+#include <plat/machine.h>
 #include <plat/trace.h>
 
 namespace connection {
@@ -144,6 +145,27 @@ int CConnectionManager::Disconnect() {
     return 0;
   }
   return 1;
+}
+
+int CConnectionManager::DisconnectQuickly(uint32_t pauseMs) {
+  if (loggedIn_ && link_.IsOpen()) {
+    const int port = link_.PortNumber();
+    const uint32_t baud = link_.BaudRate();
+    // Opening again clears the abort that ended the command.
+    if (link_.OpenPort(baud, port) == 0) {
+      const uint8_t logout[1] = {kCmdLogout};
+      link_.PurgeReceive();
+      if (link_.BinWrite(logout, 1) == 0) {
+        plat::Sleep(pauseMs);
+        if (link_.BinWrite(logout, 1) != 0) plat::Trace("Logout fail");
+      } else {
+        plat::Trace("Logout fail");
+      }
+    }
+  }
+  loggedIn_ = 0;
+  state_ = kNotConnected;
+  return link_.ClosePort() == 0 ? 1 : 0;
 }
 
 int CConnectionManager::PollBattery() {

@@ -95,6 +95,11 @@ class CConnectionManager {
   int Connect(int port, int baud);
   int AutoScan();
   int Disconnect();
+  // After an interrupt aborted the link under a running command: reopens the
+  // port of a logged-in receiver for its two Logout frames, pauseMs apart
+  // (the usual pause would outlast what a user waits after Ctrl-C), and
+  // closes. Thread: the one that ran the command.
+  int DisconnectQuickly(uint32_t pauseMs);
   bool IsConnected() const { return state_.load() == kConnected; }
   bool IsLoggedIn() const { return loggedIn_.load() != 0; }
   int PollBattery();
