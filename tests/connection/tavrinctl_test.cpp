@@ -237,12 +237,15 @@ TEST_F(ConnectionTavrinctl, CtrlCCancelsTheWaitAtOnce) {
   receiver->InjectReplyFault(sim::ReplyFault::Drop, sim::Receiver::kForever);
   ChildProcess child;
   ASSERT_TRUE(child.Start(kTavrinctl, {"--port", "5", "info"}));
-  // At 1200 ms the login waits in a read that would last two seconds more.
-  std::this_thread::sleep_for(1200ms);
+  // Once QueryVariant is out, the login waits in a read of two seconds.
+  for (int i = 0; i < 1000 && FramesWithId(*receiver, kCmdQueryVariant) == 0; ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(FramesWithId(*receiver, kCmdQueryVariant), 1u);
   const auto signalled = std::chrono::steady_clock::now();
   child.Signal(SIGINT);
   ChildResult r = child.Wait();
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1000ms);
+  // Half a second, with a margin for a loaded machine below the read's two.
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1500ms);
   EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_FALSE(StoredComPort().has_value());
 }
