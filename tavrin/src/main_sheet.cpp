@@ -101,7 +101,14 @@ void CMainDlg::HookManager() {
   loaders.datalogPage = [this] { return datalog_->LoadParams(); };
   loaders.powerPage = [this] { return power_->LoadParams(); };
   manager_.SetPageLoaders(std::move(loaders));
-  manager_.SetActivePageRefresh([this] { ActivateCurrentPage(); });
+  // A page that a click's job is still working on is refreshed once the
+  // job is done, never under its feet.
+  manager_.SetActivePageRefresh([this] {
+    if (manager_.Jobs().UserBusy())
+      refreshWhenIdle_ = true;
+    else
+      ActivateCurrentPage();
+  });
   manager_.SetBatteryStatusChanged([this] { m_ManualConnect->m_ManualConnect.UpdateStatus(); });
 }
 
@@ -120,10 +127,15 @@ void CMainDlg::UnhookManager() {
 
 void CMainDlg::ShowBusy(bool busy) {
   tabs_->setEnabled(!busy);
-  if (busy)
+  if (busy) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
-  else
-    QApplication::restoreOverrideCursor();
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+  if (refreshWhenIdle_) {
+    refreshWhenIdle_ = false;
+    ActivateCurrentPage();
+  }
 }
 
 bool CMainDlg::ShowsBusy() const { return !tabs_->isEnabled(); }

@@ -74,4 +74,5 @@ class CMainDlg : public QWidget {
   PasswordPrompt passwordPrompt_;
   connection::QtMessageBoxes managerMessages_;
   connection::QtUiThread uiThread_;
+  bool refreshWhenIdle_ = false;
 };
