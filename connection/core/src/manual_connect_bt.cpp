@@ -20,7 +20,8 @@ constexpr const char* kTextHigh = QT_TRANSLATE_NOOP("CManualConnectBT", "High");
 constexpr const char* kTextNmeaMode = QT_TRANSLATE_NOOP("CManualConnectBT", "NMEA Mode");
 constexpr const char* kTextSirfMode = QT_TRANSLATE_NOOP("CManualConnectBT", "SiRF Mode");
 constexpr const char* kTextSetUp = QT_TRANSLATE_NOOP("CManualConnectBT", "Set up connection with device");
-constexpr const char* kTextSetUpFailed = QT_TRANSLATE_NOOP("CManualConnectBT", "Failed to set up connection ");
+constexpr const char* kTextSetUpFailed =
+    QT_TRANSLATE_NOOP("CManualConnectBT", "Failed to set up connection ");
 constexpr const char* kTextInputName = QT_TRANSLATE_NOOP("CManualConnectBT", "Please input device name");
 constexpr const char* kTextNameFailed = QT_TRANSLATE_NOOP("CManualConnectBT", "Failed to change device name");
 constexpr const char* kTextSuccessful = QT_TRANSLATE_NOOP("CManualConnectBT", "Successful");
@@ -29,7 +30,8 @@ constexpr const char* kTextResetQuestion = QT_TRANSLATE_NOOP(
     "Factory Reset will do the following actions : \n"
     "Reset all parameters, delete all datalogs and disconnect Bluetooth connection\n"
     "Are you sure?");
-constexpr const char* kTextResetFailed = QT_TRANSLATE_NOOP("CManualConnectBT", "Failed to factory reset the device");
+constexpr const char* kTextResetFailed =
+    QT_TRANSLATE_NOOP("CManualConnectBT", "Failed to factory reset the device");
 
 std::string Tr(const char* text) { return connection::Tr(kManualConnectContext, text); }
 

@@ -38,7 +38,9 @@ QWidget* ShownParent(QWidget* parent) {
   return window && window->isVisible() ? window : nullptr;
 }
 
-QObject* Owner(QWidget* parent) { return parent ? static_cast<QObject*>(parent) : QCoreApplication::instance(); }
+QObject* Owner(QWidget* parent) {
+  return parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+}
 
 }  // namespace
 
