@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -45,7 +46,10 @@ class WaitingForAnswer {
     const auto sent = Clock::now();
     child.Signal(signal);
     ChildResult result = child.Wait(20000);
-    return {result, Clock::now() - sent};
+    const auto took = Clock::now() - sent;
+    std::printf("ended %lld ms after the signal\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    return {result, took};
   }
 
   ChildProcess child;

@@ -323,6 +323,8 @@ class ConnectionPageTest : public QObject {
     const qint64 took = clock.elapsed();
     ticker.stop();
 
+    qInfo("quiet battery poll: %lld ms on the worker, %d ticks of 20 ms, longest stall %lld ms",
+          static_cast<long long>(took), ticks, static_cast<long long>(longestGap));
     QCOMPARE(gps.FramesWithId(kGetBattery), before + 1);
     QVERIFY2(took >= 1500, qPrintable(QString("the read's time-out took %1 ms").arg(took)));
     // A blocked loop would show one gap as long as the read; under load the
