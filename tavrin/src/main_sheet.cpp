@@ -8,11 +8,11 @@
 #include "settings_sheet_page.h"
 
 #include <datalog/datalog_pages.h>
-#include <settings/qt_page.h>
 #include <settings/settings_pages.h>
 
 #include <connection/connection_manager.h>
 
+#include <QApplication>
 #include <QIcon>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -36,13 +36,12 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
       tabs_(new QTabWidget(this)),
       passwordPrompt_(this),
       managerMessages_(this),
-      settingsMessages_(this) {
+      uiThread_(this) {
   setObjectName(QStringLiteral("mainSheet"));
   setWindowTitle(QStringLiteral("Orletta"));
 
-  // The eight pages. Download is a placeholder until the datalog features
-  // are offered.
-  settings::SetPageMessages(&settingsMessages_);
+  // The eight pages. Download and Processing are placeholders until the
+  // datalog features are offered.
   navigation_ = new CNavigationParameters(manager_);
   power_ = new CPowerManager(manager_);
   auto* configuration = new CConfiguration(manager_);
@@ -91,7 +90,10 @@ QList<SheetPage*> CMainDlg::Pages() const {
 }
 
 void CMainDlg::HookManager() {
-  manager_.SetMessageSink(&managerMessages_);
+  connection::InstallQtTranslator();
+  manager_.SetMessages(&managerMessages_);
+  manager_.Jobs().SetUiThread(&uiThread_);
+  manager_.Jobs().SetBusyChanged([this](bool busy) { ShowBusy(busy); });
   manager_.SetConnectingWait(connectingDialog_);
   manager_.SetPasswordPrompt(&passwordPrompt_);
   connection::PageLoaders loaders;
@@ -100,19 +102,44 @@ void CMainDlg::HookManager() {
   loaders.datalogPage = [this] { return datalog_->LoadParams(); };
   loaders.powerPage = [this] { return power_->LoadParams(); };
   manager_.SetPageLoaders(std::move(loaders));
-  manager_.SetActivePageRefresh([this] { ActivateCurrentPage(); });
+  // A page that a click's job is still working on is refreshed once the
+  // job is done, never under its feet.
+  manager_.SetActivePageRefresh([this] {
+    if (manager_.Jobs().UserBusy())
+      refreshWhenIdle_ = true;
+    else
+      ActivateCurrentPage();
+  });
   manager_.SetBatteryStatusChanged([this] { m_ManualConnect->m_ManualConnect.UpdateStatus(); });
 }
 
 void CMainDlg::UnhookManager() {
-  manager_.SetMessageSink(nullptr);
+  // A job still on the link may be waiting for this window's thread.
+  manager_.Jobs().WaitIdle([] { QApplication::processEvents(); });
+  manager_.Jobs().SetUiThread(nullptr);
+  manager_.Jobs().SetBusyChanged({});
+  manager_.SetMessages(nullptr);
   manager_.SetConnectingWait(nullptr);
   manager_.SetPasswordPrompt(nullptr);
   manager_.SetPageLoaders({});
   manager_.SetActivePageRefresh({});
   manager_.SetBatteryStatusChanged({});
-  settings::SetPageMessages(nullptr);
 }
+
+void CMainDlg::ShowBusy(bool busy) {
+  tabs_->setEnabled(!busy);
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+  if (refreshWhenIdle_) {
+    refreshWhenIdle_ = false;
+    ActivateCurrentPage();
+  }
+}
+
+bool CMainDlg::ShowsBusy() const { return !tabs_->isEnabled(); }
 
 void CMainDlg::OnInitDialog() {
   manager_.Init();

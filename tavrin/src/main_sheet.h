@@ -3,9 +3,11 @@
 // until their features are offered.
 #pragma once
 
-#include "manager_messages.h"
 #include "password_dialog.h"
 #include "settings_sheet_page.h"
+
+#include <connection/message_boxes.h>
+#include <connection/qt_ui_thread.h>
 
 #include <QWidget>
 
@@ -33,6 +35,8 @@ class CMainDlg : public QWidget {
   void OnInitDialog();
   // A second start asked for this window.
   void BringToFront();
+  // While a click's link job runs the pages are greyed and the cursor busy.
+  bool ShowsBusy() const;
 
   QTabWidget* Tabs() const { return tabs_; }
   CManualConnect* ConnectionPage() const { return m_ManualConnect; }
@@ -48,6 +52,7 @@ class CMainDlg : public QWidget {
   void AddPage(SheetPage* page, const QString& title);
   void KeepHidden(SheetPage* page);
   void ActivateCurrentPage();
+  void ShowBusy(bool busy);
   void HookManager();
   void UnhookManager();
 
@@ -70,6 +75,7 @@ class CMainDlg : public QWidget {
 
   ConnectingDialog* connectingDialog_;
   PasswordPrompt passwordPrompt_;
-  ManagerMessages managerMessages_;
-  SettingsMessages settingsMessages_;
+  connection::QtMessageBoxes managerMessages_;
+  connection::QtUiThread uiThread_;
+  bool refreshWhenIdle_ = false;
 };

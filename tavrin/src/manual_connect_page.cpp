@@ -1,11 +1,12 @@
 #include "manual_connect_page.h"
 
-#include "message_box.h"
+#include "port_list.h"
 
 #include <connection/connection_manager.h>
+#include <connection/on_ui_thread.h>
 #include <plat/trace.h>
 
-#include <QComboBox>
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,46 +15,58 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
+using B = CManualConnectBT;
+
 CManualConnect::CManualConnect(connection::CConnectionManager& manager, QWidget* parent)
-    : SheetPage(parent), m_ManualConnect(manager), manager_(manager) {
+    : SheetPage(parent), m_ManualConnect(manager), manager_(manager), page_(this) {
   setObjectName(QStringLiteral("connectionPage"));
   BuildControls();
   pollTimer_.setInterval(kBatteryPollMs);
   connect(&pollTimer_, &QTimer::timeout, this, &CManualConnect::OnTimer);
+  // The logic may start or stop the timer from a link job.
+  m_ManualConnect.SetWindow(
+      {[this](bool running) {
+         connection::OnUiThread(this, [this, running] { running ? StartPollTimer() : StopPollTimer(); });
+       },
+       [this] { connection::OnUiThread(this, [this] { setFocus(); }); }});
 }
 
-// The page's template: the controls the logic object attaches to by name.
+// The page's template: the controls the logic object reaches by their ids.
+// Each keeps a readable object name for the tests and screenshots.
 void CManualConnect::BuildControls() {
-  auto named = [](QWidget* w, const char* name) {
+  auto add = [this](int id, QWidget* w, const char* name) {
+    page_.Add(id, w);
     w->setObjectName(QLatin1String(name));
     return w;
   };
 
   auto* nameGroup = new QGroupBox(tr("Device Name"), this);
   auto* nameEdit = new QLineEdit(nameGroup);
-  named(nameEdit, "deviceNameEdit");
+  add(B::kIdDeviceName, nameEdit, "deviceNameEdit");
   nameEdit->setMaxLength(kDeviceNameMaxChars);
   auto* change = new QPushButton(tr("Change"), nameGroup);
-  named(change, "changeButton");
+  add(B::kIdChange, change, "changeButton");
   auto* nameLayout = new QHBoxLayout(nameGroup);
   nameLayout->addWidget(nameEdit, 1);
   nameLayout->addWidget(change);
 
   auto* connectionGroup = new QGroupBox(tr("Connection"), this);
-  auto* portList = new QComboBox(connectionGroup);
-  named(portList, "portList");
+  portList_ = new PortList(connectionGroup);
+  add(B::kIdPortList, portList_, "portList");
   auto* baudList = new QComboBox(connectionGroup);
-  named(baudList, "baudList");
+  add(B::kIdBaudList, baudList, "baudList");
   baudList->hide();  // a connection uses 57600 unless an earlier one recorded another rate
   auto* connectButton = new QPushButton(tr("Connect"), connectionGroup);
-  named(connectButton, "connectButton");
+  add(B::kIdConnect, connectButton, "connectButton");
   auto* autoScan = new QPushButton(tr("Auto Scan"), connectionGroup);
-  named(autoScan, "autoScanButton");
+  add(B::kIdAutoScan, autoScan, "autoScanButton");
   auto* disconnectButton = new QPushButton(tr("Disconnect"), connectionGroup);
-  named(disconnectButton, "disconnectButton");
+  add(B::kIdDisconnect, disconnectButton, "disconnectButton");
   auto* portRow = new QHBoxLayout;
   portRow->addWidget(new QLabel(tr("COM  Port:"), connectionGroup));
-  portRow->addWidget(portList, 1);
+  portRow->addWidget(portList_, 1);
   portRow->addWidget(baudList);
   auto* buttonRow = new QHBoxLayout;
   buttonRow->addWidget(connectButton);
@@ -65,13 +78,13 @@ void CManualConnect::BuildControls() {
 
   auto* statusGroup = new QGroupBox(tr("Status"), this);
   auto* statusText = new QLabel(tr("Not Connected"), statusGroup);
-  named(statusText, "statusText");
+  add(B::kIdStatus, statusText, "statusText");
   auto* protocolText = new QLabel(tr("NMEA Mode"), statusGroup);
-  named(protocolText, "protocolText");
+  add(B::kIdProtocol, protocolText, "protocolText");
   auto* batteryText = new QLabel(tr("N/A"), statusGroup);
-  named(batteryText, "batteryText");
+  add(B::kIdBattery, batteryText, "batteryText");
   auto* firmwareText = new QLabel(tr("N/A"), statusGroup);
-  named(firmwareText, "firmwareText");
+  add(B::kIdFirmware, firmwareText, "firmwareText");
   firmwareText->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* statusLayout = new QGridLayout(statusGroup);
   statusLayout->addWidget(statusText, 0, 0, 1, 2);
@@ -83,7 +96,7 @@ void CManualConnect::BuildControls() {
   statusLayout->setColumnStretch(1, 1);
 
   auto* factoryReset = new QPushButton(tr("Factory Reset"), this);
-  named(factoryReset, "factoryResetButton");
+  add(B::kIdFactoryReset, factoryReset, "factoryResetButton");
   auto* resetRow = new QHBoxLayout;
   resetRow->addStretch();
   resetRow->addWidget(factoryReset);
@@ -106,14 +119,22 @@ void CManualConnect::StartPollTimer() { pollTimer_.start(); }
 void CManualConnect::StopPollTimer() { pollTimer_.stop(); }
 
 void CManualConnect::OnTimer() {
-  // A successful poll refreshes the status texts through the manager.
-  if (manager_.PollBattery()) return;
-  StopPollTimer();
-  Messages().Show(this, tr("Connection is broken"));
+  // The previous poll (a quiet receiver takes its time-outs) or a click
+  // still has the link: this tick is not queued behind it.
+  if (manager_.Jobs().Busy()) return;
+  auto alive = std::make_shared<int>(1);
+  manager_.Jobs().Run(
+      connection::JobKind::kBackground, [this, alive] { *alive = manager_.PollBattery(); },
+      [this, alive] {
+        // A successful poll refreshes the status texts through the manager.
+        if (*alive) return;
+        StopPollTimer();
+        page_.Messages().Show(tr("Connection is broken").toStdString(), connection::MessageKind::kError);
+      });
 }
 
 void CManualConnect::OnInitDialog() {
-  if (!m_ManualConnect.Create(this)) plat::Trace("m_ManualConnect.Create Error");
+  if (!m_ManualConnect.Create(&page_)) plat::Trace("m_ManualConnect.Create Error");
 }
 
 void CManualConnect::OnSetActive() {
@@ -121,20 +142,29 @@ void CManualConnect::OnSetActive() {
 }
 
 void CManualConnect::OnChange() {
-  if (!m_ManualConnect.ChangeUnitID()) plat::Trace("m_ManualConnect.ChangeUnitID Error");
+  manager_.Jobs().Run(connection::JobKind::kUser, [this] {
+    if (!m_ManualConnect.ChangeUnitID()) plat::Trace("m_ManualConnect.ChangeUnitID Error");
+  });
 }
 
 void CManualConnect::OnConnect() {
+  // Connect waits in its own modal dialog; a job still on the link ends first.
+  manager_.Jobs().WaitIdle([] { QApplication::processEvents(); });
   if (!m_ManualConnect.Connect()) plat::Trace("m_ManualConnect.Connect Error");
 }
 
 void CManualConnect::OnAutoScan() {
+  manager_.Jobs().WaitIdle([] { QApplication::processEvents(); });
   if (!m_ManualConnect.AutoScan()) plat::Trace("m_ManualConnect.AutoScan Error");
 }
 
 // The logic object traces its own failure here, as the factory reset does.
-void CManualConnect::OnDisconnect() { m_ManualConnect.Disconnect(); }
+void CManualConnect::OnDisconnect() {
+  manager_.Jobs().Run(connection::JobKind::kUser, [this] { m_ManualConnect.Disconnect(); });
+}
 
 void CManualConnect::OnFactoryReset() {
-  if (!m_ManualConnect.FactoryReset()) plat::Trace("m_ManualConnect.FactoryReset Error");
+  manager_.Jobs().Run(connection::JobKind::kUser, [this] {
+    if (!m_ManualConnect.FactoryReset()) plat::Trace("m_ManualConnect.FactoryReset Error");
+  });
 }

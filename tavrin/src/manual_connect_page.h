@@ -1,18 +1,24 @@
 // The "Connection" page: a thin window whose handlers call the logic object
 // m_ManualConnect and trace its failures. Timer 1 polls the battery every
-// 2000 ms while connected.
+// 2000 ms while connected. The battery poll, Change, Disconnect and Factory
+// Reset run as link jobs, so a receiver that goes quiet never stops the
+// window; Connect and Auto Scan keep their modal "Connecting" wait.
 #pragma once
 
-#include "manual_connect_bt.h"
 #include "sheet_page.h"
+
+#include <connection/manual_connect_bt.h>
+#include <connection/qt_page.h>
 
 #include <QTimer>
 
 namespace connection {
 class CConnectionManager;
 }
+class PortList;
 
 inline constexpr int kBatteryPollMs = 2000;
+inline constexpr int kDeviceNameMaxChars = 14;
 
 class CManualConnect : public SheetPage {
   Q_OBJECT
@@ -26,7 +32,9 @@ class CManualConnect : public SheetPage {
   void StopPollTimer();
   bool PollTimerActive() const { return pollTimer_.isActive(); }
   // One tick of timer 1; tests call it instead of waiting for the timer.
+  // A tick while the link is still busy is skipped.
   void OnTimer();
+  PortList* Ports() const { return portList_; }
 
  protected:
   void OnInitDialog() override;
@@ -41,5 +49,7 @@ class CManualConnect : public SheetPage {
   void OnFactoryReset();
 
   connection::CConnectionManager& manager_;
+  connection::QtPage page_;
+  PortList* portList_ = nullptr;
   QTimer pollTimer_;
 };

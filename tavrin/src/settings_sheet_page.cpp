@@ -1,7 +1,5 @@
 #include "settings_sheet_page.h"
 
-#include "message_box.h"
-
 #include <QVBoxLayout>
 
 SettingsSheetPage::SettingsSheetPage(const QString& name, QWidget* content,
@@ -11,12 +9,4 @@ SettingsSheetPage::SettingsSheetPage(const QString& name, QWidget* content,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(content);
-}
-
-void SettingsMessages::Show(const std::string& text) {
-  Messages().Show(parent_, QString::fromStdString(text));
-}
-
-bool SettingsMessages::Ask(const std::string& text) {
-  return Messages().Ask(parent_, QString::fromStdString(text));
 }

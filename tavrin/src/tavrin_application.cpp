@@ -2,7 +2,7 @@
 
 #include "language.h"
 #include "main_sheet.h"
-#include "message_box.h"
+#include <connection/message_boxes.h>
 
 #include <QCoreApplication>
 
@@ -31,5 +31,6 @@ void CTavrinApp::ExitInstance() { sheet_.reset(); }
 void CTavrinApp::LoadLanguageLibrary() {
   if (LoadLanguage(ChosenLanguage(), TranslationFolders(), &translator_, &libraryTranslator_) ==
       LanguageLoad::Missing)
-    Messages().Show(nullptr, tr("Failed to find language resource file"));
+    connection::QtMessageBoxes(nullptr).Show(tr("Failed to find language resource file").toStdString(),
+                                             connection::MessageKind::kWarning);
 }

@@ -428,6 +428,13 @@ Sind Sie sicher?</translation>
     </message>
 </context>
 <context>
+    <name>PortList</name>
+    <message>
+        <source>in the device map</source>
+        <translation>in der Gerätezuordnung</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>Successful</source>
@@ -494,26 +501,6 @@ Möchten Sie das Protokoll wechseln?</translation>
     <message>
         <source>Failed to change password</source>
         <translation>Das Passwort konnte nicht geändert werden</translation>
-    </message>
-    <message>
-        <source>Please input device name</source>
-        <translation>Bitte einen Gerätenamen eingeben</translation>
-    </message>
-    <message>
-        <source>Failed to change device name</source>
-        <translation>Der Gerätename konnte nicht geändert werden</translation>
-    </message>
-    <message>
-        <source>Factory Reset will do the following actions : 
-Reset all parameters, delete all datalogs and disconnect Bluetooth connection
-Are you sure?</source>
-        <translation>Das Zurücksetzen auf Werkseinstellungen bewirkt Folgendes:
-Alle Einstellungen werden zurückgesetzt, alle Datenlogs gelöscht und die Bluetooth-Verbindung getrennt.
-Sind Sie sicher?</translation>
-    </message>
-    <message>
-        <source>Failed to factory reset the device</source>
-        <translation>Das Gerät konnte nicht auf Werkseinstellungen zurückgesetzt werden</translation>
     </message>
     <message>
         <source>Please enter a number.</source>

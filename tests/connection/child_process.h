@@ -46,13 +46,9 @@ class ChildProcess {
   void Signal(int sig) { ::kill(pid_, sig); }
 
   // Reads until the child's standard error holds text; false after timeoutMs.
-  bool WaitForError(const std::string& text, int timeoutMs) {
-    for (int waited = 0; err_.find(text) == std::string::npos; waited += 100) {
-      if (waited > timeoutMs || (outFd_ < 0 && errFd_ < 0)) return false;
-      ReadSome(100);
-    }
-    return true;
-  }
+  bool WaitForError(const std::string& text, int timeoutMs) { return WaitFor(err_, text, timeoutMs); }
+  // The same for its standard output.
+  bool WaitForOutput(const std::string& text, int timeoutMs) { return WaitFor(out_, text, timeoutMs); }
 
   // Reads until both pipes close (killing the child after timeoutMs), then reaps it.
   ChildResult Wait(int timeoutMs = 60000) {
@@ -70,6 +66,14 @@ class ChildProcess {
   }
 
  private:
+  bool WaitFor(const std::string& stream, const std::string& text, int timeoutMs) {
+    for (int waited = 0; stream.find(text) == std::string::npos; waited += 100) {
+      if (waited > timeoutMs || (outFd_ < 0 && errFd_ < 0)) return false;
+      ReadSome(100);
+    }
+    return true;
+  }
+
   bool ReadSome(int timeoutMs) {
     pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
     int n = ::poll(fds, 2, timeoutMs);

@@ -36,7 +36,7 @@ TEST_F(ConnectionConnect, LogsInCachesTheBlockAndLoadsThePagesInOrder) {
 
   std::vector<std::string> loaded;
   CConnectionManager manager;
-  manager.SetMessageSink(&messages);
+  manager.SetMessages(&messages);
   manager.SetConnectingWait(&wait);
   manager.SetPageLoaders({[&] { loaded.push_back("connection"); return 1; },
                           [&] { loaded.push_back("navigation"); return 1; },
@@ -77,7 +77,7 @@ TEST_F(ConnectionConnect, PageFailuresOnlyTrace) {
   plat::SetTraceHook([&](std::string_view t) { traces.emplace_back(t); });
   CConnectionManager manager;
   manager.SetConnectingWait(&wait);
-  manager.SetMessageSink(&messages);
+  manager.SetMessages(&messages);
   manager.SetPageLoaders({[] { return 0; }, [] { return 0; }, [] { return 1; }, [] { return 0; }});
   EXPECT_EQ(manager.Connect(2, 57600), 1);
   plat::SetTraceHook({});
@@ -90,7 +90,7 @@ TEST_F(ConnectionConnect, PageFailuresOnlyTrace) {
 
 TEST_F(ConnectionConnect, UnopenablePortShowsTheQuotedMessageAndStartsNothing) {
   CConnectionManager manager;
-  manager.SetMessageSink(&messages);
+  manager.SetMessages(&messages);
   manager.SetConnectingWait(&wait);
   EXPECT_EQ(manager.Connect(5, 57600), 0);
   EXPECT_EQ(messages.shown, std::vector<std::string>{"\"Failed to open COM5\""});

@@ -11,23 +11,35 @@
 #include <string>
 #include <vector>
 
-class RecordingMessages : public connection::IMessageSink {
+class RecordingMessages : public connection::IMessages {
  public:
-  void ShowMessage(const std::string& text) override {
+  void Show(const std::string& text, connection::MessageKind kind) override {
     shown.push_back(text);
+    kinds.push_back(kind);
     if (onShow) onShow();
   }
+  bool Ask(const std::string& text) override {
+    asked.push_back(text);
+    return answer;
+  }
   std::vector<std::string> shown;
+  std::vector<connection::MessageKind> kinds;
+  std::vector<std::string> asked;
+  bool answer = false;
   std::function<void()> onShow;  // sees the manager while the box is "open"
 };
 
 // The Connecting wait. Without cancelAfter it waits for the worker's close
 // request; with it, it presses Cancel after that long unless the worker
-// closed first.
+// closed first. With cancelWhen it presses Cancel as soon as that holds
+// (looked at every 10 ms), so that a test cancels at a point of the login
+// rather than at a time a loaded machine may not keep.
 class ScriptedWait : public connection::IConnectingWait {
  public:
   explicit ScriptedWait(std::chrono::milliseconds cancelAfter = std::chrono::milliseconds::max())
       : cancelAfter_(cancelAfter) {}
+  explicit ScriptedWait(std::function<bool()> cancelWhen)
+      : cancelAfter_(std::chrono::milliseconds(60000)), cancelWhen_(std::move(cancelWhen)) {}
 
   void Begin() override {
     std::lock_guard<std::mutex> hold(lock_);
@@ -36,6 +48,14 @@ class ScriptedWait : public connection::IConnectingWait {
   }
   connection::WaitResult Run() override {
     std::unique_lock<std::mutex> hold(lock_);
+    if (cancelWhen_) {
+      const auto until = std::chrono::steady_clock::now() + cancelAfter_;
+      bool closed = false;
+      while (!(closed = closeRequested_) && !cancelWhen_() && std::chrono::steady_clock::now() < until)
+        wake_.wait_for(hold, std::chrono::milliseconds(10));
+      if (!closed) cancelledAt = std::chrono::steady_clock::now();
+      return closed ? connection::WaitResult::kClosedByWorker : connection::WaitResult::kCancelled;
+    }
     bool closed = cancelAfter_ == std::chrono::milliseconds::max()
                       ? (wake_.wait(hold, [this] { return closeRequested_; }), true)
                       : wake_.wait_for(hold, cancelAfter_, [this] { return closeRequested_; });
@@ -55,6 +75,7 @@ class ScriptedWait : public connection::IConnectingWait {
 
  private:
   std::chrono::milliseconds cancelAfter_;
+  std::function<bool()> cancelWhen_;
   std::mutex lock_;
   std::condition_variable wake_;
   bool closeRequested_ = false;

@@ -22,7 +22,7 @@ TEST(ConnectionNoAck, ThreeAckCommandsThenThePortIsClosed) {
   RecordingMessages messages;
   ScriptedWait wait;
   connection::CConnectionManager manager;
-  manager.SetMessageSink(&messages);
+  manager.SetMessages(&messages);
   manager.SetConnectingWait(&wait);
   EXPECT_EQ(manager.Connect(2, 57600), 0);
   plat::SetTraceHook({});

@@ -39,7 +39,7 @@ TEST(ConnectionOpenFailure, PortInUseNamesTheProgramHoldingIt) {
 
   RecordingMessages messages;
   connection::CConnectionManager manager;
-  manager.SetMessageSink(&messages);
+  manager.SetMessages(&messages);
   EXPECT_EQ(manager.Connect(5, 57600), 0);
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[0], "\"Failed to open COM5\"");
@@ -62,7 +62,7 @@ TEST(ConnectionOpenFailure, MissingPermissionSaysWhichGroupToJoin) {
   const int status = RunWithoutAccessTo(pty.path, [&] {
     RecordingMessages messages;
     connection::CConnectionManager manager;
-    manager.SetMessageSink(&messages);
+    manager.SetMessages(&messages);
     if (manager.Connect(5, 57600) != 0) return 1;
     for (const auto& m : messages.shown) std::fprintf(stderr, "shown: %s\n", m.c_str());
     if (messages.shown.size() != 2 || messages.shown[0] != "\"Failed to open COM5\"") return 2;

@@ -19,7 +19,7 @@ class ConnectionPassword : public ::testing::Test {
     options.passwordEnabled = true;
     options.password = "4711";
     receiver = StartReceiverOnCom(6, options);
-    manager.SetMessageSink(&messages);
+    manager.SetMessages(&messages);
     manager.SetConnectingWait(&wait);
     // The state while a message box is up.
     messages.onShow = [this] { stateAtMessage.push_back(manager.State()); };
@@ -51,6 +51,7 @@ TEST_F(ConnectionPassword, WrongPasswordIsRefusedAndLogsOut) {
   manager.SetPasswordPrompt(&prompt);
   EXPECT_EQ(manager.Connect(6, 57600), 0);
   EXPECT_EQ(messages.shown, std::vector<std::string>{"Incorrect password !"});
+  EXPECT_EQ(messages.kinds, std::vector<connection::MessageKind>{connection::MessageKind::kError});
   EXPECT_EQ(stateAtMessage, std::vector<uint32_t>{connection::kRefused});
   EXPECT_EQ(FramesWithId(*receiver, kCmdVerifyPassword), 1u);
   EXPECT_GE(FramesWithId(*receiver, kCmdLogout), 1u);

@@ -15,7 +15,7 @@ namespace {
 class ConnectionScan : public ::testing::Test {
  protected:
   void SetUp() override {
-    manager.SetMessageSink(&messages);
+    manager.SetMessages(&messages);
     manager.SetConnectingWait(&wait);
   }
   TempRoot root;

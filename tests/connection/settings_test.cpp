@@ -17,12 +17,13 @@ class ConnectionSettings : public ::testing::Test {
   TempRoot root;
   RecordingMessages messages;
   CConnectionManager manager;
-  void SetUp() override { manager.SetMessageSink(&messages); }
+  void SetUp() override { manager.SetMessages(&messages); }
 };
 
 TEST_F(ConnectionSettings, FirstRunCreatesTheKeyAndKeepsTheDefaults) {
   manager.Init();
   EXPECT_EQ(messages.shown, std::vector<std::string>{"Failed to read configuration data"});
+  EXPECT_EQ(messages.kinds, std::vector<connection::MessageKind>{connection::MessageKind::kError});
   EXPECT_EQ(manager.ComPort(), 1u);
   EXPECT_EQ(manager.MapAppPath(), "");
   auto key = plat::RegKey::Open(kRegistryKey);
@@ -31,7 +32,7 @@ TEST_F(ConnectionSettings, FirstRunCreatesTheKeyAndKeepsTheDefaults) {
 
   // The next start finds the key without values and writes the defaults.
   CConnectionManager next;
-  next.SetMessageSink(&messages);
+  next.SetMessages(&messages);
   EXPECT_EQ(next.LoadSettings(), 1);
   EXPECT_EQ(messages.shown.size(), 1u);
   key = plat::RegKey::Open(kRegistryKey);

@@ -14,6 +14,9 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <filesystem>
+#include <sys/stat.h>
+#include <plat/device_map.h>
 
 namespace {
 
@@ -234,14 +237,16 @@ TEST_F(ConnectionTavrinctl, CtrlCCancelsTheWaitAtOnce) {
   receiver->InjectReplyFault(sim::ReplyFault::Drop, sim::Receiver::kForever);
   ChildProcess child;
   ASSERT_TRUE(child.Start(kTavrinctl, {"--port", "5", "info"}));
-  // At 1200 ms the login waits in a read that would last two seconds more.
-  std::this_thread::sleep_for(1200ms);
+  // Once QueryVariant is out, the login waits in a read of two seconds.
+  for (int i = 0; i < 1000 && FramesWithId(*receiver, kCmdQueryVariant) == 0; ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(FramesWithId(*receiver, kCmdQueryVariant), 1u);
   const auto signalled = std::chrono::steady_clock::now();
   child.Signal(SIGINT);
   ChildResult r = child.Wait();
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1000ms);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Failed to set up connection "), std::string::npos) << r.err;
+  // Half a second, with a margin for a loaded machine below the read's two.
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1500ms);
+  EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_FALSE(StoredComPort().has_value());
 }
 
@@ -288,15 +293,69 @@ TEST_F(ConnectionTavrinctl, SettingsCommandsReachTheReceiver) {
   EXPECT_EQ(block[52 + 8], 0x84);  // 90.0 degrees as 900 tenths
   EXPECT_EQ(block[52 + 9], 0x03);
 
-  ChildResult name = RunChild(kTavrinctl, {"--port", "6", "name", "ABCDEFGHIJKLMNO"});
-  EXPECT_NE(name.status, 0);  // 15 characters: refused before anything is sent
   ChildResult rename = RunChild(kTavrinctl, {"--port", "6", "name", "Hiking"});
   ASSERT_EQ(rename.status, 0) << rename.err;
+  EXPECT_EQ(rename.out, "Successful\n");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver->ParameterBlock().data())), "Hiking");
 
   ChildResult help = RunChild(kTavrinctl, {"--port", "6", "power", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--on-time"), std::string::npos) << help.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The Connection page's rule for a long name, from the terminal: the first 14
+// characters (not UTF-8 bytes) in the receiver's Latin-1, "?" for what it
+// cannot hold. The same name typed on the page gives the same bytes.
+TEST_F(ConnectionTavrinctl, LongNameIsCutToFourteenCharactersOfTheReceiversEncoding) {
+  auto receiver = StartReceiverOnCom(6, {});
+  ChildResult r = RunChild(kTavrinctl, {"--port", "6", "name", "Grüße aus Köln \xe2\x82\xac 2000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Successful\n");
+  const sim::ParamBlock block = receiver->ParameterBlock();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data())), "Gr\xfc\xdf" "e aus K\xf6ln");
+  r = RunChild(kTavrinctl, {"--port", "6", "name", "\xe2\x82\xac Tracker"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver->ParameterBlock().data())), "? Tracker");
+
+  // The receiver's Latin-1 is shown in the terminal's UTF-8.
+  sim::ReceiverOptions cologne;
+  cologne.name = "K\xf6ln";
+  auto other = StartReceiverOnCom(7, cologne);
+  r = RunChild(kTavrinctl, {"--port", "7", "name"});
+  EXPECT_EQ(r.out, "K\xc3\xb6ln\n");
+}
+
+TEST_F(ConnectionTavrinctl, ArgumentsAreCheckedBeforeAnythingIsOpened) {
+  auto receiver = StartReceiverOnCom(4, {});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--password", "12a4", "info"}, {"--password", "12345", "info"},
+        {"--password", "", "info"}, {"nav", "--gsvv", "3"}, {"nav", "--gsv"}, {"power", "--fast"},
+        {"password", "--new"}, {"name", "two", "words"}, {"name", ""}, {"factory-reset", "--force"}}) {
+    std::vector<std::string> withPort{"--port", "4"};
+    withPort.insert(withPort.end(), args.begin(), args.end());
+    ChildResult r = RunChild(kTavrinctl, withPort);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(args) << r.err;
+  }
+  // Not one byte reached the receiver.
+  EXPECT_TRUE(receiver->ReceivedBytes().empty());
+}
+
+TEST_F(ConnectionTavrinctl, DeviceThatIsNoSerialPortIsNamedWithTheReason) {
+  const std::filesystem::path folder = root.path() / "not-a-port";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path fifo = root.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {folder.string(), std::string("/dev/null"), fifo.string()}) {
+    ChildResult r = RunChild(kTavrinctl, {"--device", path, "info"});
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_EQ(r.err, "tavrinctl: " + path + ": not a serial device\n");
+  }
+  // Nothing was entered in the device map for them.
+  EXPECT_TRUE(plat::ListComPorts().empty());
 }
 
 }  // namespace

@@ -155,40 +155,12 @@ TEST_F(Commands, PasswordFollowsTheDialogRules) {
   EXPECT_EQ(Call(RunPasswordCommand, rx.manager, {}).out, "Enable Password Protection: on\n");
 }
 
-TEST_F(Commands, NameKeepsToFourteenCharacters) {
-  Outcome run = Call(RunNameCommand, rx.manager, {"Fifteen chars.."});
-  EXPECT_EQ(run.code, kExitUsage);
-  EXPECT_TRUE(rx.CommandIds().empty());
-  run = Call(RunNameCommand, rx.manager, {""});
-  EXPECT_EQ(run.err, std::string(settings::kTextInputDeviceName) + "\n");
-
-  run = Call(RunNameCommand, rx.manager, {"Fourteen chars"});
-  EXPECT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Held().data())), "Fourteen chars");
-  EXPECT_EQ(Call(RunNameCommand, rx.manager, {}).out, "Fourteen chars\n");
-}
-
-TEST_F(Commands, FactoryResetAsksUnlessYes) {
-  Outcome run = Call(RunFactoryResetCommand, rx.manager, {});  // no answer counts as Cancel
-  EXPECT_EQ(run.code, kExitFailed);
-  EXPECT_TRUE(Contains(run.out, "Are you sure?"));
-  EXPECT_TRUE(rx.CommandIds().empty());
-
-  run = Call(RunFactoryResetCommand, rx.manager, {"--yes"});
-  EXPECT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_EQ(run.out, "Successful\n");
-  EXPECT_EQ(rx.CommandIds().front(), kCmdFactoryReset);
-  EXPECT_FALSE(rx.manager.IsConnected());
-}
-
 TEST(CommandsOffline, EveryCommandNeedsAConnectionAndHasHelp) {
   TempRoot root;
   connection::CConnectionManager manager;
   for (const Command& command : settings::cli::Commands()) {
     SCOPED_TRACE(command.name);
-    std::vector<std::string> args;
-    if (std::string(command.name) == "name") args = {"Unit"};
-    Outcome run = Call(command.run, manager, args);
+    Outcome run = Call(command.run, manager, {});
     EXPECT_EQ(run.code, kExitFailed);
     EXPECT_EQ(run.err, "Not Connected\n");
     run = Call(command.run, manager, {"--help"});

@@ -43,6 +43,8 @@ TEST_F(PasswordDialog, ChecksComeInOrderAndSendNothing) {
   EXPECT_EQ(p.messages.shown,
             (std::vector<std::string>{settings::kTextNewFourDigits, settings::kTextConfirmFourDigits,
                                       settings::kTextPasswordsDiffer}));
+  // Entries the user can correct: the warning icon.
+  EXPECT_EQ(p.messages.kinds, std::vector<settings::MessageKind>(3, settings::MessageKind::kWarning));
   EXPECT_TRUE(rx.CommandIds().empty());
   EXPECT_EQ(p[S::kIdNewPassword].Text(), "1234");  // the entries stay
 }
@@ -60,6 +62,7 @@ TEST_F(PasswordDialog, EqualDigitsChangeThePasswordThenEnableProtection) {
   EXPECT_EQ(rx.receiver->ParameterBlock()[30], 1);
   EXPECT_EQ(rx.manager.PasswordRequired(), 1u);
   EXPECT_EQ(p.messages.shown, std::vector<std::string>{settings::kTextSuccessful});
+  EXPECT_EQ(p.messages.kinds, std::vector<settings::MessageKind>{settings::MessageKind::kInformation});
 }
 
 TEST_F(PasswordDialog, ProtectionOffSendsOnlyEnablePasswordZero) {
@@ -84,6 +87,7 @@ TEST_F(PasswordDialog, TypedNonDigitIsRemovedButAPastedOneIsRefusedByTheCommand)
   Type(S::kIdConfirmPassword, "1a23");
   EXPECT_EQ(p.logic.Set(), 0);
   EXPECT_EQ(p.messages.shown, std::vector<std::string>{settings::kTextPasswordFailed});
+  EXPECT_EQ(p.messages.kinds.back(), settings::MessageKind::kError);
   EXPECT_TRUE(rx.CommandIds().empty());
   EXPECT_EQ(rx.manager.PasswordRequired(), 0u);
 }

@@ -18,12 +18,16 @@
 // Records every message box in order and answers questions with `answer`.
 class ScriptedMessages : public settings::IMessages {
  public:
-  void Show(const std::string& text) override { shown.push_back(text); }
+  void Show(const std::string& text, settings::MessageKind kind) override {
+    shown.push_back(text);
+    kinds.push_back(kind);
+  }
   bool Ask(const std::string& text) override {
     asked.push_back(text);
     return answer;
   }
   std::vector<std::string> shown;
+  std::vector<settings::MessageKind> kinds;  // one for each shown message
   std::vector<std::string> asked;
   bool answer = true;
 };

@@ -2,7 +2,11 @@
 // receivers: connect, scan, password, cancel, battery loss, rename, reset.
 #include "gui_fixture.h"
 
+#include <port_list.h>
+
+#include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QScrollBar>
 
 namespace {
 
@@ -13,6 +17,7 @@ constexpr uint8_t kSetDeviceName = 0x09;
 constexpr uint8_t kFactoryReset = 0x37;
 constexpr uint8_t kVerifyPassword = 0x40;
 constexpr uint8_t kLogout = 0x44;
+constexpr uint8_t kGetBattery = 0x47;
 
 const QString kConnected = QStringLiteral("Set up connection with device");
 const QString kNotConnected = QStringLiteral("Failed to set up connection ");
@@ -208,23 +213,23 @@ class ConnectionPageTest : public QObject {
     QVERIFY(ui.ShowsConnected());
 
     gps.receiver.SetBatteryLow(true);
-    ui.page->OnTimer();
+    ui.Poll();
     QCOMPARE(ui.Text("batteryText"), QString("Low"));  // a good poll shows the state
     messages.shown.clear();
 
     gps.receiver.DropLink();
-    ui.page->OnTimer();
-    ui.page->OnTimer();
+    ui.Poll();
+    ui.Poll();
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(ui.ShowsConnected());
     QVERIFY(ui.page->PollTimerActive());
 
-    ui.page->OnTimer();
+    ui.Poll();
     QCOMPARE(messages.shown, QStringList{"Connection is broken"});
     QVERIFY(ui.ShowsNotConnected());
     QVERIFY(!ui.page->PollTimerActive());
 
-    ui.page->OnTimer();  // a tick that was already queued changes nothing
+    ui.Poll();  // a tick that was already queued changes nothing
     QCOMPARE(messages.shown, QStringList{"Connection is broken"});
   }
 
@@ -281,6 +286,128 @@ class ConnectionPageTest : public QObject {
     QCOMPARE(messages.shown, QStringList{"Successful"});
     QVERIFY(ui.ShowsNotConnected());
     QVERIFY(!ui.page->PollTimerActive());
+  }
+
+
+  // The poll runs on the link's worker: while the receiver stays quiet for
+  // the whole 2000 ms read, the window's event loop keeps turning.
+  void batteryPollAgainstAQuietReceiverLeavesTheWindowResponsive() {
+    ScriptedMessages messages;
+    SimOnCom gps(3, QuickReceiver());
+    QVERIFY(gps.started);
+    SheetUnderTest ui;
+    ui.SelectPort(3);
+    ui.Click("connectButton");
+    QVERIFY(ui.ShowsConnected());
+    messages.shown.clear();
+    gps.receiver.InjectReplyFault(sim::ReplyFault::Drop, 1);
+    const size_t before = gps.FramesWithId(kGetBattery);
+
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+      lastTick = clock.elapsed();
+      ++ticks;
+    });
+    clock.start();
+    ticker.start();
+    ui.page->OnTimer();
+    QVERIFY(ui.manager.Jobs().Busy());
+    QVERIFY(!ui.sheet.ShowsBusy());  // a background poll does not grey the window
+    QTRY_VERIFY_WITH_TIMEOUT(!ui.manager.Jobs().Busy(), 15000);
+    const qint64 took = clock.elapsed();
+    ticker.stop();
+
+    qInfo("quiet battery poll: %lld ms on the worker, %d ticks of 20 ms, longest stall %lld ms",
+          static_cast<long long>(took), ticks, static_cast<long long>(longestGap));
+    QCOMPARE(gps.FramesWithId(kGetBattery), before + 1);
+    QVERIFY2(took >= 1500, qPrintable(QString("the read's time-out took %1 ms").arg(took)));
+    // A blocked loop would show one gap as long as the read; under load the
+    // loop may stall a little, never for seconds.
+    QVERIFY2(longestGap < 1000, qPrintable(QString("longest stall %1 ms").arg(longestGap)));
+    QVERIFY2(ticks >= took / 20 / 4, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(took)));
+    QVERIFY(messages.shown.isEmpty());  // one failed poll breaks nothing
+    QVERIFY(ui.ShowsConnected());
+  }
+
+  // A click while a poll still waits for its reply goes to the wire after
+  // it, and the sheet shows it is busy until the click's job is done.
+  void aClickDuringAPollWaitsItsTurnWithTheSheetBusy() {
+    ScriptedMessages messages;
+    SimOnCom gps(3, QuickReceiver());
+    QVERIFY(gps.started);
+    SheetUnderTest ui;
+    ui.SelectPort(3);
+    ui.Click("connectButton");
+    messages.shown.clear();
+    gps.receiver.InjectReplyFault(sim::ReplyFault::Drop, 1);
+    gps.receiver.ClearRecords();
+
+    ui.page->OnTimer();
+    ui.Control<QLineEdit>("deviceNameEdit")->setText("Alpine");
+    QTest::mouseClick(ui.Control<QPushButton>("changeButton"), Qt::LeftButton);
+    QVERIFY(ui.sheet.ShowsBusy());
+    ui.page->OnTimer();  // a tick while the link is busy is not queued
+    ui.WaitForLink();
+    QVERIFY(!ui.sheet.ShowsBusy());
+
+    const auto frames = gps.receiver.ReceivedFrames();
+    QCOMPARE(frames.size(), size_t(2));
+    QCOMPARE(frames[0].front(), kGetBattery);
+    QCOMPARE(frames[1].front(), kSetDeviceName);
+    QCOMPARE(messages.shown, QStringList{"Successful"});
+    QCOMPARE(messages.kinds.front(), connection::MessageKind::kInformation);
+  }
+
+  // The page's rule for a long name, typed in the field: the receiver gets the
+  // same 14 Latin-1 bytes that tavrinctl name sends for the same text.
+  void longNameIsCutToFourteenCharactersOfTheReceiversEncoding() {
+    ScriptedMessages messages;
+    SimOnCom gps(3, QuickReceiver());
+    QVERIFY(gps.started);
+    SheetUnderTest ui;
+    ui.SelectPort(3);
+    ui.Click("connectButton");
+    auto* edit = ui.Control<QLineEdit>("deviceNameEdit");
+
+    edit->setText(QString::fromUtf8("Grüße aus Köln \xe2\x82\xac 2000"));
+    ui.Click("changeButton");
+    QCOMPARE(NameInBlock(gps.receiver.ParameterBlock()), std::string("Gr\xfc\xdf" "e aus K\xf6ln"));
+    edit->setText(QString::fromUtf8("\xe2\x82\xac Tracker"));
+    ui.Click("changeButton");
+    QCOMPARE(NameInBlock(gps.receiver.ParameterBlock()), std::string("? Tracker"));
+  }
+
+  // About twelve rows in view, a scroll bar for the rest, "COM1" ... "COM255",
+  // and the ports the device map leads somewhere in bold.
+  void portListScrollsAndMarksThePortsOfTheDeviceMap() {
+    ScriptedMessages messages;
+    SimOnCom gps(3, QuickReceiver());
+    QVERIFY(gps.started);
+    QVERIFY(plat::MapComPort(17, gps.receiver.DevicePath()));
+    SheetUnderTest ui;
+    PortList* ports = ui.page->Ports();
+    QCOMPARE(ports->count(), 255);
+    QCOMPARE(ports->itemText(0), QString("COM1"));
+    QCOMPARE(ports->itemText(254), QString("COM255"));
+
+    ports->showPopup();
+    QAbstractItemView* view = ports->view();
+    QTRY_VERIFY(view->isVisible());
+    const int rows = view->viewport()->height() / view->sizeHintForRow(0);
+    QVERIFY2(rows >= 10 && rows <= 13, qPrintable(QString("%1 rows in view").arg(rows)));
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    auto bold = [&](int port) { return ports->itemData(port - 1, Qt::FontRole).value<QFont>().bold(); };
+    QVERIFY(bold(3));
+    QVERIFY(bold(17));
+    QVERIFY(!bold(1));
+    QVERIFY(!bold(4));
+    ports->hidePopup();
   }
 
  private:

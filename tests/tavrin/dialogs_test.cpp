@@ -5,14 +5,106 @@
 #include <connecting_dialog.h>
 #include <password_dialog.h>
 
+#include <connection/message_boxes.h>
+
+#include <QMessageBox>
+
 #include <thread>
 
 using connection::WaitResult;
+
+namespace {
+
+// Looks at the next real message box as soon as it is open, then presses
+// its default button.
+class NextBox {
+ public:
+  explicit NextBox(std::function<void(QMessageBox*)> look) : look_(std::move(look)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer_.stop();
+      look_(box);
+      box->defaultButton()->click();
+    });
+    timer_.start();
+  }
+
+ private:
+  std::function<void(QMessageBox*)> look_;
+  QTimer timer_;
+};
+
+}  // namespace
 
 class DialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Errors carry the critical icon, refusals of the user's input the
+  // warning, successes the information icon, questions the question mark.
+  void messageBoxesCarryTheIconOfTheirNature() {
+    QWidget window;
+    window.show();
+    connection::QtMessageBoxes boxes(&window);
+    using Kind = connection::MessageKind;
+    const std::pair<Kind, QMessageBox::Icon> cases[] = {
+        {Kind::kError, QMessageBox::Critical},
+        {Kind::kWarning, QMessageBox::Warning},
+        {Kind::kInformation, QMessageBox::Information}};
+    for (const auto& [kind, icon] : cases) {
+      QMessageBox::Icon seen = QMessageBox::NoIcon;
+      QString caption;
+      NextBox next([&](QMessageBox* box) {
+        seen = box->icon();
+        caption = box->windowTitle();
+      });
+      boxes.Show("Connection is broken", kind);
+      QCOMPARE(seen, icon);
+      QCOMPARE(caption, QString("Orletta"));
+    }
+    // Plain Show(text) is information.
+    QMessageBox::Icon seen = QMessageBox::NoIcon;
+    NextBox plain([&](QMessageBox* box) { seen = box->icon(); });
+    boxes.Show("Successful");
+    QCOMPARE(seen, QMessageBox::Information);
+
+    // A question: the question mark, OK and Cancel, Cancel the default.
+    QMessageBox::StandardButtons buttons;
+    NextBox question([&](QMessageBox* box) {
+      seen = box->icon();
+      buttons = box->standardButtons();
+    });
+    QVERIFY(!boxes.Ask("Are you sure?"));
+    QCOMPARE(seen, QMessageBox::Question);
+    QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Cancel);
+  }
+
+  // The factory-reset question keeps its three lines: the box is as wide as
+  // the longest, so no word of it ends up alone on a line.
+  void longQuestionWrapsOnlyAtItsOwnLineBreaks() {
+    QWidget window;
+    window.show();
+    connection::QtMessageBoxes boxes(&window);
+    const QString longest =
+        "Reset all parameters, delete all datalogs and disconnect Bluetooth connection";
+    int labelWidth = 0;
+    int needed = 0;
+    int lineCount = 0;
+    NextBox next([&](QMessageBox* box) {
+      auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      QVERIFY(label);
+      labelWidth = label->width();
+      needed = label->fontMetrics().horizontalAdvance(longest);
+      lineCount = label->height() / label->fontMetrics().lineSpacing();
+    });
+    boxes.Ask("Factory Reset will do the following actions : \n" + longest.toStdString() +
+              "\nAre you sure?");
+    QVERIFY2(labelWidth >= needed, qPrintable(QString("%1 < %2").arg(labelWidth).arg(needed)));
+    QCOMPARE(lineCount, 3);
+  }
+
   void workerCloseBeforeTheWaitRunsEndsItAtOnce() {
     ConnectingDialog dialog;
     dialog.Begin();

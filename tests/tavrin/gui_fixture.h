@@ -9,7 +9,8 @@
 #include <connection/connection_manager.h>
 #include <main_sheet.h>
 #include <manual_connect_page.h>
-#include <message_box.h>
+#include <connection/message_boxes.h>
+#include <connection/on_ui_thread.h>
 #include <plat/device_map.h>
 #include <plat/registry.h>
 #include <sim/receiver.h>
@@ -32,26 +33,40 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-// Records every message; answers questions from a queue (Cancel when empty,
-// and the question is still recorded so that a test sees it was asked).
-class ScriptedMessages : public MessageBoxes {
+// Records every message and its kind; answers questions from a queue
+// (Cancel when empty, and the question is still recorded so that a test sees
+// it was asked). Link jobs call it from their worker: it keeps its records
+// on the test's thread.
+class ScriptedMessages : public connection::IMessages {
  public:
-  ScriptedMessages() { SetMessages(this); }
-  ~ScriptedMessages() override { SetMessages(nullptr); }
+  ScriptedMessages() { connection::ReplaceMessageBoxes(this); }
+  ~ScriptedMessages() override { connection::ReplaceMessageBoxes(nullptr); }
 
-  void Show(QWidget*, const QString& text) override { shown << text; }
-  bool Ask(QWidget*, const QString& text) override {
+  void Show(const std::string& text, connection::MessageKind kind) override {
+    connection::OnUiThread(qApp, [&] {
+      shown << QString::fromStdString(text);
+      kinds.push_back(kind);
+    });
+  }
+  bool Ask(const std::string& text) override {
+    return connection::OnUiThread(qApp, [&] { return Answer(QString::fromStdString(text)); });
+  }
+
+  QStringList shown;
+  std::vector<connection::MessageKind> kinds;  // one for each shown message
+  QStringList asked;
+  std::deque<bool> answers;
+
+ private:
+  bool Answer(const QString& text) {
     asked << text;
     if (answers.empty()) return false;
     const bool answer = answers.front();
     answers.pop_front();
     return answer;
   }
-
-  QStringList shown;
-  QStringList asked;
-  std::deque<bool> answers;
 };
 
 // A simulated receiver running behind COM<port>.
@@ -91,7 +106,18 @@ class SheetUnderTest {
     return page->findChild<T*>(QLatin1String(name));
   }
   QString Text(const char* label) const { return Control<QLabel>(label)->text(); }
-  void Click(const char* button) { QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton); }
+  // Clicks and lets the link job it started finish, completion included.
+  void Click(const char* button) {
+    QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
+    WaitForLink();
+  }
+  void WaitForLink() { manager.Jobs().WaitIdle([] { QApplication::processEvents(); }); }
+  // One battery poll as timer 1 would start it, waited out.
+  void Poll() {
+    page->OnTimer();
+    WaitForLink();
+    QApplication::processEvents();  // the manager's own notifications
+  }
   void SelectPort(int port) { Control<QComboBox>("portList")->setCurrentIndex(port - 1); }
   bool ShowsConnected() const {
     return Control<QPushButton>("disconnectButton")->isEnabled() &&

@@ -118,6 +118,7 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
   // A switch to SiRF is asked first; the queue is empty, so it is cancelled.
   Find<QAbstractButton>(navigation, CNavParam::kIdSirfMode)->click();
   Find<QAbstractButton>(navigation, CNavParam::kIdOk)->click();
+  manager.Jobs().WaitIdle([] { QApplication::processEvents(); });  // OK runs as a link job
   (*seen)[QStringLiteral("protocol question")] = messages.asked.value(0);
   Find<QAbstractButton>(navigation, CNavParam::kIdNmeaMode)->click();
 

@@ -37,6 +37,11 @@ struct Command {
   // a message is a usage error.
   bool (*check)(const std::vector<std::string>& args, std::string* error);
   int (*run)(CommandContext& context);
+  // Ctrl-C and SIGTERM are this command's Stop button: it learns of them
+  // through Interrupted() / InterruptFd(), finishes its file and keeps its
+  // own exit status. Every other command ends within half a second, logged
+  // out, with 130 or 143.
+  bool interruptIsStop = false;
 };
 
 const std::vector<Command>& Commands();
@@ -46,14 +51,25 @@ const Command* FindCommand(const std::string& name);
 bool CheckInfo(const std::vector<std::string>& args, std::string* error);
 int RunInfo(CommandContext& context);
 int RunBattery(CommandContext& context);
+// Why a query to the receiver failed: refused (its error reply) or not answered.
+std::string QueryFailure(const char* query, uint32_t result);
 int RunPorts(CommandContext& context);
 int RunConvert(CommandContext& context);
 bool NoArguments(const std::vector<std::string>& args, std::string* error);
+bool CheckName(const std::vector<std::string>& args, std::string* error);
+int RunName(CommandContext& context);
+bool CheckFactoryReset(const std::vector<std::string>& args, std::string* error);
+int RunFactoryReset(CommandContext& context);
 
-// The settings commands check their own arguments once connected.
+// The settings commands: their options are read once before connecting
+// (an unknown option or a missing value is a usage error then), their values
+// against the page once connected.
 template <int (*Run)(connection::CConnectionManager&, const std::vector<std::string>&,
                      std::ostream&, std::ostream&, std::istream&)>
 int RunSettingsCommand(CommandContext& context);
+template <int (*Run)(connection::CConnectionManager&, const std::vector<std::string>&,
+                     std::ostream&, std::ostream&, std::istream&)>
+bool CheckSettingsCommand(const std::vector<std::string>& args, std::string* error);
 bool AnyArguments(const std::vector<std::string>& args, std::string* error);
 
 // The datalog commands, on the Download page's logic.

@@ -15,6 +15,13 @@ bool ParsePortNumber(const char* text, int* port) {
   return true;
 }
 
+bool IsPassword(const char* text) {
+  if (std::strlen(text) != 4) return false;
+  for (const char* c = text; *c; ++c)
+    if (*c < '0' || *c > '9') return false;
+  return true;
+}
+
 bool SetChoice(Options* options, PortChoice choice, std::string* error) {
   if (options->portChoice != PortChoice::kRegistry) {
     *error = "give only one of --port, --device and --scan";
@@ -64,6 +71,12 @@ ParseResult ParseOptions(int argc, char** argv, Options* options, std::string* e
     } else if (!std::strcmp(arg, "--password")) {
       const char* v = value(arg);
       if (!v) return ParseResult::kUsageError;
+      // The receiver only ever takes four digits; anything else would be
+      // refused as "Incorrect password !" after connecting.
+      if (!IsPassword(v)) {
+        *error = std::string("--password takes four digits (0-9), not: ") + v;
+        return ParseResult::kUsageError;
+      }
       options->password = v;
     } else if (options->command.empty()) {
       if (arg[0] == '-') {

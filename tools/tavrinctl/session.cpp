@@ -1,49 +1,44 @@
 #include "session.h"
 
-#include <plat/device_map.h>
+#include "interrupt.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <set>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrinctl {
 namespace {
 
 constexpr int kBaud = 57600;
 constexpr char kFailedToSetUp[] = "Failed to set up connection ";
-
-bool SameDevice(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code ea, eb;
-  auto ca = std::filesystem::weakly_canonical(a, ea);
-  auto cb = std::filesystem::weakly_canonical(b, eb);
-  return !ea && !eb && ca == cb;
-}
+constexpr char kNotSerial[] = "not a serial device";
 
 }  // namespace
 
+std::string SerialDeviceProblem(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (!S_ISCHR(info.st_mode)) return kNotSerial;
+  // A character device that is no terminal (/dev/null, /dev/zero) has no
+  // line settings: nothing a receiver can sit behind.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};  // the open's own failure is reported when connecting
+  const bool terminal = ::isatty(fd) != 0;
+  ::close(fd);
+  return terminal ? std::string() : kNotSerial;
+}
+
 Session::~Session() { Close(); }
 
-int Session::PortForDevice(std::string* error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(options_.device, ec)) {
-    *error = "no such device: " + options_.device;
-    return 0;
-  }
-  plat::EnsureDeviceMap();
-  std::set<int> used;
-  for (const auto& entry : plat::ListComPorts()) {
-    if (SameDevice(entry.devicePath, options_.device)) return entry.number;
-    used.insert(entry.number);
-  }
-  for (int n = 1; n <= plat::kMaxComPort; ++n) {
-    if (used.count(n)) continue;
-    if (!plat::MapComPort(n, options_.device)) break;
-    temporary_ = true;
-    return n;
-  }
-  *error = "no free COM number for " + options_.device;
-  return 0;
+int Session::CheckDevice() const {
+  if (options_.portChoice != PortChoice::kDevice) return kExitOk;
+  const std::string problem = SerialDeviceProblem(options_.device);
+  if (problem.empty()) return kExitOk;
+  std::fprintf(stderr, "tavrinctl: %s: %s\n", options_.device.c_str(), problem.c_str());
+  return kExitFailed;
 }
 
 int Session::Open() {
@@ -57,7 +52,7 @@ int Session::Open() {
       port_ = options_.port;
     } else if (options_.portChoice == PortChoice::kDevice) {
       std::string error;
-      port_ = PortForDevice(&error);
+      port_ = temporaryPort_.Acquire(options_.device, &error);
       if (!port_) {
         std::fprintf(stderr, "tavrinctl: %s\n", error.c_str());
         return kExitFailed;
@@ -68,25 +63,24 @@ int Session::Open() {
     connected = manager_.Connect(port_, kBaud);
   }
   if (!connected) {
-    // The manager's own message says it better when it gave one.
-    if (messages_.Count() == messagesBefore) std::fprintf(stderr, "%s\n", kFailedToSetUp);
+    // The manager's own message says it better when it gave one; after
+    // Ctrl-C the attempt was the user's to end.
+    if (messages_.Count() == messagesBefore && !Interrupted())
+      std::fprintf(stderr, "%s\n", kFailedToSetUp);
     return kExitFailed;
   }
-  if (!temporary_) manager_.SaveComPort(uint32_t(port_));
+  // An entry of this run only is no port to come back to.
+  if (!PortIsTemporary()) manager_.SaveComPort(uint32_t(port_));
   return kExitOk;
 }
 
 void Session::Close() {
   manager_.Disconnect();
-  if (temporary_) {
-    plat::UnmapComPort(port_);
-    temporary_ = false;
-  }
+  temporaryPort_.Release();
 }
 
 std::string Session::DevicePath() const {
-  if (options_.portChoice == PortChoice::kDevice) return options_.device;
-  return plat::DevicePathForCom(port_).value_or("");
+  return plat::DevicePathForCom(port_).value_or(options_.device);
 }
 
 }  // namespace tavrinctl

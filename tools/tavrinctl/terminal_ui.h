@@ -8,15 +8,27 @@
 
 namespace tavrinctl {
 
-// Messages go to standard error as the system words them (the quotes of
-// "Failed to open COM%d" included).
-class TerminalMessages : public connection::IMessageSink {
+// The program's message boxes on a terminal, worded as the system words them
+// (the quotes of "Failed to open COM%d" included): information ("Successful")
+// on standard output, warnings and errors on standard error. A question is
+// asked on standard output and answered by a line of standard input ("ok",
+// "y" or "yes" for OK; anything else, the end of input or Ctrl-C is Cancel),
+// or by --yes.
+class TerminalMessages : public connection::IMessages {
  public:
-  void ShowMessage(const std::string& text) override;
+  void Show(const std::string& text,
+            connection::MessageKind kind = connection::MessageKind::kInformation) override;
+  bool Ask(const std::string& text) override;
+
+  void SetAssumeYes(bool yes) { assumeYes_ = yes; }
   int Count() const { return count_; }
+  // Whether the last message was information: a page's success.
+  bool Succeeded() const { return succeeded_; }
 
  private:
   int count_ = 0;
+  bool assumeYes_ = false;
+  bool succeeded_ = false;
 };
 
 // The Connecting wait: a one-line progress on standard error when it is a

@@ -1,6 +1,8 @@
 #include <connection/connection_manager.h>
 
+#include <connection/texts.h>
 #include <plat/open_failure.h>
+#include <plat/machine.h>
 #include <plat/trace.h>
 
 namespace connection {
@@ -8,6 +10,7 @@ namespace connection {
 CConnectionManager::CConnectionManager() { m_CMDMsg.Initial(&link_); }
 
 CConnectionManager::~CConnectionManager() {
+  jobs_.Stop();
   if (worker_.joinable()) {
     CancelWorker();
     JoinWorker();
@@ -16,7 +19,15 @@ CConnectionManager::~CConnectionManager() {
 }
 
 void CConnectionManager::Show(const std::string& text) {
-  if (messages_) messages_->ShowMessage(text);
+  if (messages_) messages_->Show(text, MessageKind::kError);
+}
+
+void CConnectionManager::Notify(const std::function<void()>& notification) {
+  if (!notification) return;
+  if (IUiThread* ui = jobs_.UiThread())
+    ui->Post(notification);
+  else
+    notification();
 }
 
 void CConnectionManager::JoinWorker() {
@@ -79,7 +90,7 @@ void CConnectionManager::AskPassword() {
   } else {
     // Refused before the box opens, so nothing drawn meanwhile shows "Connected".
     state_ = kRefused;
-    Show(kTextIncorrectPassword);
+    Show(Tr(kTextContextManager, kTextIncorrectPassword));
   }
 }
 
@@ -136,20 +147,41 @@ int CConnectionManager::Disconnect() {
   return 1;
 }
 
+int CConnectionManager::DisconnectQuickly(uint32_t pauseMs) {
+  if (loggedIn_ && link_.IsOpen()) {
+    const int port = link_.PortNumber();
+    const uint32_t baud = link_.BaudRate();
+    // Opening again clears the abort that ended the command.
+    if (link_.OpenPort(baud, port) == 0) {
+      const uint8_t logout[1] = {kCmdLogout};
+      link_.PurgeReceive();
+      if (link_.BinWrite(logout, 1) == 0) {
+        plat::Sleep(pauseMs);
+        if (link_.BinWrite(logout, 1) != 0) plat::Trace("Logout fail");
+      } else {
+        plat::Trace("Logout fail");
+      }
+    }
+  }
+  loggedIn_ = 0;
+  state_ = kNotConnected;
+  return link_.ClosePort() == 0 ? 1 : 0;
+}
+
 int CConnectionManager::PollBattery() {
   if (DownloadActive() || ConvertActive() || !IsConnected()) return 1;
   uint8_t level = 0;
   if (m_CMDMsg.GetBattery(&level) == kResultOk) {
     batteryFailures_ = 0;
     batteryLow_ = level != 0 ? 1 : 0;
-    if (batteryChanged_) batteryChanged_();
+    Notify(batteryChanged_);
     return 1;
   }
   if (++batteryFailures_ < kBatteryFailureLimit) return 1;
   // The count starts afresh for the next connection.
   batteryFailures_ = 0;
   Disconnect();
-  if (refreshActivePage_) refreshActivePage_();
+  Notify(refreshActivePage_);
   return 0;
 }
 

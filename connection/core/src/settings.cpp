@@ -1,9 +1,9 @@
 // The two persistent settings and the version text.
 #include <connection/connection_manager.h>
 
+#include <connection/texts.h>
 #include <plat/registry.h>
 
-#include <cstdio>
 
 #ifndef ORLETTA_VERSION
 #define ORLETTA_VERSION ""
@@ -12,8 +12,10 @@
 namespace connection {
 
 std::string FailedToOpenText(int port) {
-  char text[64];
-  std::snprintf(text, sizeof text, kTextFailedToOpenCom, port);
+  // The translated form numbers its place holder "%1".
+  std::string text = Tr(kTextContextManager, kTextFailedToOpenComTr);
+  const size_t place = text.find("%1");
+  if (place != std::string::npos) text.replace(place, 2, std::to_string(port));
   return text;
 }
 
@@ -29,7 +31,7 @@ int CConnectionManager::LoadSettings() {
   if (!key) {
     // First run: the key exists from now on; the values follow next time.
     plat::RegKey::Create(registryKey_);
-    Show(kTextFailedToReadConfig);
+    Show(Tr(kTextContextManager, kTextFailedToReadConfig));
     return 0;
   }
   if (auto path = key->QueryString(kMapAppValue)) {
@@ -53,7 +55,7 @@ int CConnectionManager::SaveComPort(uint32_t port) {
   // still finds the port of this connection.
   if (!key) key = plat::RegKey::Create(registryKey_);
   if (!key || !key->SetDword(kComPortValue, port)) {
-    Show(kTextFailedToSaveComPort);
+    Show(Tr(kTextContextManager, kTextFailedToSaveComPort));
     return 0;
   }
   comPort_ = port;

@@ -28,8 +28,8 @@ std::string Trimmed(const std::string& text) {
 TerminalMessages::TerminalMessages(std::ostream& out, std::ostream& err, std::istream& in, bool assumeYes)
     : out_(out), err_(err), in_(in), assumeYes_(assumeYes) {}
 
-void TerminalMessages::Show(const std::string& text) {
-  succeeded_ = text == Tr(kTextSuccessful);
+void TerminalMessages::Show(const std::string& text, MessageKind kind) {
+  succeeded_ = kind == MessageKind::kInformation;
   (succeeded_ ? out_ : err_) << text << '\n';
 }
 

@@ -17,12 +17,12 @@ class CConnectionManager;
 
 namespace settings::cli {
 
-// "Successful" goes to out, every other message to err. Questions are asked
+// Information ("Successful") goes to out, warnings and errors to err. Questions are asked
 // on out and answered by a line of in, or by --yes.
 class TerminalMessages : public IMessages {
  public:
   TerminalMessages(std::ostream& out, std::ostream& err, std::istream& in, bool assumeYes);
-  void Show(const std::string& text) override;
+  void Show(const std::string& text, MessageKind kind = MessageKind::kInformation) override;
   bool Ask(const std::string& text) override;
   // Whether the page's last message was its success.
   bool Succeeded() const { return succeeded_; }

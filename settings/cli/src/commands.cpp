@@ -8,8 +8,6 @@ const std::vector<Command>& Commands() {
       {"power", kPowerUsage, RunPowerCommand},
       {"datalog-settings", kDatalogSettingsUsage, RunDatalogSettingsCommand},
       {"password", kPasswordUsage, RunPasswordCommand},
-      {"name", kNameUsage, RunNameCommand},
-      {"factory-reset", kFactoryResetUsage, RunFactoryResetCommand},
   };
   return commands;
 }

@@ -124,7 +124,7 @@ int CDataLoggerParam::ReadUI() {
 int CDataLoggerParam::Set() {
   if (!ReadUI()) return 0;
   if (values_.logEnabled && !values_.speedingOn && !values_.timeOn && !values_.distanceOn) {
-    Show(settings::kTextChooseLogEvent);
+    Show(settings::kTextChooseLogEvent, settings::MessageKind::kWarning);
     return 1;
   }
   // A field checked by its event box goes to the receiver only when its
@@ -147,10 +147,10 @@ int CDataLoggerParam::Set() {
   block.speedLimitKmh = values_.speedingOn ? values_.speedLimit : 0.0f;
 
   if (manager_.m_CMDMsg.SetDatalogParam(&block) != kResultOk) {
-    Show(settings::kTextDatalogSetFailed);
+    Show(settings::kTextDatalogSetFailed, settings::MessageKind::kError);
     return 0;
   }
-  Show(settings::kTextSuccessful);
+  Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
   return 1;
 }
 

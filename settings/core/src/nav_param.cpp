@@ -220,15 +220,15 @@ int CNavParam::Set() {
   block.sbas = static_cast<uint8_t>(values_.sbas);
 
   if (manager_.m_CMDMsg.SetNavParam(&block) != kResultOk) {
-    Show(settings::kTextNavSetFailed);
+    Show(settings::kTextNavSetFailed, settings::MessageKind::kError);
     return 0;
   }
   // Sent on every Set, changed or not.
   if (manager_.m_CMDMsg.SetProtocol(values_.nmeaMode ? kProtocolNmea : kProtocolSirf) != kResultOk) {
-    Show(settings::kTextNavSetFailed);
+    Show(settings::kTextNavSetFailed, settings::MessageKind::kError);
     return 0;
   }
   manager_.SetNmeaMode(static_cast<uint32_t>(values_.nmeaMode));
-  Show(settings::kTextSuccessful);
+  Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
   return 1;
 }

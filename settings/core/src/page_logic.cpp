@@ -36,7 +36,7 @@ int CPageLogic::ValidateField(int id) {
     if (edit == nullptr) return 0;
     std::string message;
     if (CheckRangeField(field, edit->Text(), &message)) return 1;
-    page_->Messages().Show(message);
+    page_->Messages().Show(message, MessageKind::kWarning);
     edit->Focus();
     return 0;
   }
@@ -57,8 +57,8 @@ int CPageLogic::ExchangeFromControls() {
 
 bool CPageLogic::IsConnected() const { return manager_.IsConnected(); }
 
-void CPageLogic::Show(const char* text) {
-  if (page_) page_->Messages().Show(Tr(text));
+void CPageLogic::Show(const char* text, MessageKind kind) {
+  if (page_) page_->Messages().Show(Tr(text), kind);
 }
 
 bool CPageLogic::Ask(const char* text) { return page_ && page_->Messages().Ask(Tr(text)); }

@@ -142,9 +142,9 @@ int CPowerManagerParam::PMSet() {
   // SetPowerManager refuses a manual on-time or period out of range before
   // sending; that too is a failure for the user.
   if (manager_.m_CMDMsg.SetPowerManager(&block) == kResultOk) {
-    Show(settings::kTextSuccessful);
+    Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
   } else {
-    Show(settings::kTextPowerSetFailed);
+    Show(settings::kTextPowerSetFailed, settings::MessageKind::kError);
   }
   return 1;
 }

@@ -56,7 +56,7 @@ int CSetPassword::RefuseNonDigit(IControl* field) {
   const char last = text.back();
   if (last >= '0' && last <= '9') return 1;
   field->SetText(text.substr(0, text.size() - 1));
-  Show(settings::kTextInputDigit);
+  Show(settings::kTextInputDigit, settings::MessageKind::kWarning);
   return 1;
 }
 
@@ -73,35 +73,35 @@ int CSetPassword::Set() {
   if (!values_.protectionEnabled) {
     // Switching protection off leaves the fields unread.
     if (manager_.m_CMDMsg.EnablePassword(0) != kResultOk) {
-      Show(settings::kTextPasswordFailed);
+      Show(settings::kTextPasswordFailed, settings::MessageKind::kError);
       return 0;
     }
     manager_.SetPasswordRequired(0);
-    Show(settings::kTextSuccessful);
+    Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
     return 1;
   }
   if (values_.newPassword.size() != kPasswordLength) {
-    Show(settings::kTextNewFourDigits);
+    Show(settings::kTextNewFourDigits, settings::MessageKind::kWarning);
     return 0;
   }
   if (values_.confirmPassword.size() != kPasswordLength) {
-    Show(settings::kTextConfirmFourDigits);
+    Show(settings::kTextConfirmFourDigits, settings::MessageKind::kWarning);
     return 0;
   }
   if (values_.newPassword != values_.confirmPassword) {
-    Show(settings::kTextPasswordsDiffer);
+    Show(settings::kTextPasswordsDiffer, settings::MessageKind::kWarning);
     return 0;
   }
   // ChangePassword itself refuses anything but four digits before sending.
   if (manager_.m_CMDMsg.ChangePassword(values_.newPassword.c_str()) != kResultOk) {
-    Show(settings::kTextPasswordFailed);
+    Show(settings::kTextPasswordFailed, settings::MessageKind::kError);
     return 0;
   }
   if (manager_.m_CMDMsg.EnablePassword(1) != kResultOk) {
-    Show(settings::kTextPasswordFailed);
+    Show(settings::kTextPasswordFailed, settings::MessageKind::kError);
     return 0;
   }
   manager_.SetPasswordRequired(1);
-  Show(settings::kTextSuccessful);
+  Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
   return 1;
 }

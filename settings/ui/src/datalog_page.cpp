@@ -1,5 +1,7 @@
 #include <settings/settings_pages.h>
 
+#include <connection/connection_manager.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,7 +19,7 @@ using settings::TraceFailure;
 using D = CDataLoggerParam;
 
 CDataLoggerParameters::CDataLoggerParameters(connection::CConnectionManager& manager, QWidget* parent)
-    : QWidget(parent), page_(this), m_DataLoggerParam(manager) {
+    : QWidget(parent), manager_(manager), page_(this), m_DataLoggerParam(manager) {
   setWindowTitle(tr("Datalog"));
   auto* layout = new QVBoxLayout(this);
 
@@ -91,8 +93,10 @@ CDataLoggerParameters::CDataLoggerParameters(connection::CConnectionManager& man
           "m_DataLoggerParam.ConstantDistanceChanged");
   onClick(constantTime, &CDataLoggerParam::ConstantTimeChanged, "m_DataLoggerParam.ConstantTimeChanged");
   onClick(speeding, &CDataLoggerParam::SpeedLimitChanged, "m_DataLoggerParam.SpeedLimitChanged");
-  connect(ok, &QPushButton::clicked, this,
-          [this] { TraceFailure(m_DataLoggerParam.Set(), "m_DataLoggerParam.Set"); });
+  connect(ok, &QPushButton::clicked, this, [this] {
+    manager_.Jobs().Run(connection::JobKind::kUser,
+                        [this] { TraceFailure(m_DataLoggerParam.Set(), "m_DataLoggerParam.Set"); });
+  });
 }
 
 void CDataLoggerParameters::Activate() {

@@ -1,5 +1,7 @@
 #include <settings/settings_pages.h>
 
+#include <connection/connection_manager.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +16,7 @@ using settings::TraceFailure;
 using N = CNavParam;
 
 CNavigationParameters::CNavigationParameters(connection::CConnectionManager& manager, QWidget* parent)
-    : QWidget(parent), page_(this), m_NavParam(manager) {
+    : QWidget(parent), manager_(manager), page_(this), m_NavParam(manager) {
   setWindowTitle(tr("Navigation"));
   auto* layout = new QVBoxLayout(this);
 
@@ -85,7 +87,10 @@ CNavigationParameters::CNavigationParameters(connection::CConnectionManager& man
     TraceFailure(m_NavParam.DefaultValue(), "m_NavParam.DefaultValue");
     TraceFailure(m_NavParam.UpdateUI(), "m_NavParam.UpdateUI");
   });
-  connect(ok, &QPushButton::clicked, this, [this] { TraceFailure(m_NavParam.Set(), "m_NavParam.Set"); });
+  connect(ok, &QPushButton::clicked, this, [this] {
+    manager_.Jobs().Run(connection::JobKind::kUser,
+                        [this] { TraceFailure(m_NavParam.Set(), "m_NavParam.Set"); });
+  });
 }
 
 void CNavigationParameters::Activate() { TraceFailure(m_NavParam.UpdateUI(), "m_NavParam.UpdateUI"); }

@@ -1,5 +1,7 @@
 #include <settings/settings_pages.h>
 
+#include <connection/connection_manager.h>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -8,11 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using settings::TraceFailure;
 using S = CSetPassword;
 
 CChangePasswordDlg::CChangePasswordDlg(connection::CConnectionManager& manager, QWidget* parent)
-    : QDialog(parent), page_(this), m_SetPassword(manager) {
+    : QDialog(parent), manager_(manager), page_(this), m_SetPassword(manager) {
   setWindowTitle(tr("Change Password"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(tr("Please input four digits(0~9):")));
@@ -54,8 +58,19 @@ CChangePasswordDlg::CChangePasswordDlg(connection::CConnectionManager& manager, 
   connect(protect, &QCheckBox::clicked, this,
           [this] { TraceFailure(m_SetPassword.PasswdProtectChanged(), "m_SetPassword.PasswdProtectChanged"); });
   // A refused entry keeps the dialog open with what the user typed.
-  connect(ok, &QPushButton::clicked, this, [this] {
-    if (TraceFailure(m_SetPassword.Set(), "m_SetPassword.Set")) accept();
+  // The buttons wait, greyed, for the receiver's answer.
+  connect(ok, &QPushButton::clicked, this, [this, ok, cancel] {
+    ok->setEnabled(false);
+    cancel->setEnabled(false);
+    auto accepted = std::make_shared<bool>(false);
+    manager_.Jobs().Run(
+        connection::JobKind::kUser,
+        [this, accepted] { *accepted = TraceFailure(m_SetPassword.Set(), "m_SetPassword.Set") != 0; },
+        [this, ok, cancel, accepted] {
+          ok->setEnabled(true);
+          cancel->setEnabled(true);
+          if (*accepted) accept();
+        });
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

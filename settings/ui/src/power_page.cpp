@@ -1,5 +1,7 @@
 #include <settings/settings_pages.h>
 
+#include <connection/connection_manager.h>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,7 +14,7 @@ using settings::TraceFailure;
 using P = CPowerManagerParam;
 
 CPowerManager::CPowerManager(connection::CConnectionManager& manager, QWidget* parent)
-    : QWidget(parent), page_(this), m_PowerManager(manager) {
+    : QWidget(parent), manager_(manager), page_(this), m_PowerManager(manager) {
   setWindowTitle(tr("Mode"));
   auto* layout = new QVBoxLayout(this);
 
@@ -55,7 +57,10 @@ CPowerManager::CPowerManager(connection::CConnectionManager& manager, QWidget* p
   // Like the list closing its drop-down: the user picked an item.
   connect(updateRate, &QComboBox::activated, this,
           [this] { TraceFailure(m_PowerManager.UpdateRateChanged(), "m_PowerManager.UpdateRateChanged"); });
-  connect(ok, &QPushButton::clicked, this, [this] { TraceFailure(m_PowerManager.PMSet(), "m_PowerManager.PMSet"); });
+  connect(ok, &QPushButton::clicked, this, [this] {
+    manager_.Jobs().Run(connection::JobKind::kUser,
+                        [this] { TraceFailure(m_PowerManager.PMSet(), "m_PowerManager.PMSet"); });
+  });
 }
 
 void CPowerManager::Activate() { TraceFailure(m_PowerManager.UpdateUI(), "m_PowerManager.UpdateUI"); }

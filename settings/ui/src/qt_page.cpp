@@ -6,35 +6,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QMessageBox>
 #include <QWidget>
-
-#include "qt_control.h"
 
 namespace settings {
 namespace {
-
-IMessages* g_replacedMessages = nullptr;
-
-QString Caption() { return QStringLiteral("Orletta"); }
-
-class MessageBoxes : public IMessages {
- public:
-  explicit MessageBoxes(QWidget* parent) : parent_(parent) {}
-  void Show(const std::string& text) override {
-    if (g_replacedMessages) return g_replacedMessages->Show(text);
-    QMessageBox::information(parent_, Caption(), QString::fromStdString(text), QMessageBox::Ok);
-  }
-  bool Ask(const std::string& text) override {
-    if (g_replacedMessages) return g_replacedMessages->Ask(text);
-    return QMessageBox::question(parent_, Caption(), QString::fromStdString(text),
-                                 QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Ok;
-  }
-
- private:
-  QWidget* parent_;
-};
 
 // The page logic's texts, lists and messages in the user's language.
 void InstallTranslation() {
@@ -49,32 +24,7 @@ void InstallTranslation() {
 
 }  // namespace
 
-void SetPageMessages(IMessages* messages) { g_replacedMessages = messages; }
-
-QtPage::QtPage(QWidget* window)
-    : QObject(window), window_(window), boxes_(std::make_unique<MessageBoxes>(window)) {
-  InstallTranslation();
-}
-
-QtPage::~QtPage() = default;
-
-void QtPage::Add(int id, QWidget* widget) {
-  widget->setObjectName(QStringLiteral("id%1").arg(id));
-  controls_[id] = std::make_unique<QtControl>(widget);
-  widgets_[id] = widget;
-}
-
-QWidget* QtPage::Widget(int id) const {
-  auto found = widgets_.find(id);
-  return found == widgets_.end() ? nullptr : found->second;
-}
-
-IControl* QtPage::Control(int id) {
-  auto found = controls_.find(id);
-  return found == controls_.end() ? nullptr : found->second.get();
-}
-
-IMessages& QtPage::Messages() { return *boxes_; }
+QtPage::QtPage(QWidget* window) : connection::QtPage(window) { InstallTranslation(); }
 
 void QtPage::WatchRangeFields(CPageLogic& logic) {
   watchedLogic_ = &logic;

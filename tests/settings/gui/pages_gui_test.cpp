@@ -1,5 +1,6 @@
 // The Qt settings pages driven through their real widgets, offscreen,
 // against the simulated receiver.
+#include <connection/message_boxes.h>
 #include "../settings_fixture.h"
 
 #include <link/cmd_msg.h>
@@ -53,10 +54,10 @@ class SettingsPagesGui : public QObject {
   void initTestCase() {
     rx_ = std::make_unique<ConnectedReceiver>();
     QVERIFY(rx_->connected);
-    settings::SetPageMessages(&messages_);
+    connection::ReplaceMessageBoxes(&messages_);
   }
   void cleanupTestCase() {
-    settings::SetPageMessages(nullptr);
+    connection::ReplaceMessageBoxes(nullptr);
     rx_.reset();
   }
   void init() {

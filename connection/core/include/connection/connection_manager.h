@@ -12,6 +12,7 @@
 #pragma once
 
 #include <connection/connection_ui.h>
+#include <connection/link_jobs.h>
 
 #include <link/cmd_msg.h>
 #include <link/framed_link.h>
@@ -28,12 +29,16 @@
 
 namespace connection {
 
-// The system's own texts.
+// The system's own texts; the messages under the translation context
+// "CConnectionManager".
+inline constexpr char kTextContextManager[] = "CConnectionManager";
 inline constexpr char kRegistryKey[] = "SOFTWARE\\Tavrin\\Options";
 inline constexpr char kComPortValue[] = "ComPort";
 inline constexpr char kMapAppValue[] = "MapApp";
 // Stored with its enclosing double quotes, as the string table has it.
 inline constexpr char kTextFailedToOpenCom[] = "\"Failed to open COM%d\"";
+// The same with the place holder of the translation files.
+inline constexpr char kTextFailedToOpenComTr[] = "\"Failed to open COM%1\"";
 inline constexpr char kTextIncorrectPassword[] = "Incorrect password !";
 inline constexpr char kTextFailedToReadConfig[] = "Failed to read configuration data";
 inline constexpr char kTextFailedToSaveComPort[] = "Failed to save com port number";
@@ -52,7 +57,8 @@ enum ConnectionState : uint32_t {
   kRefused = 2,  // password wrong or not given; counts as not connected
 };
 
-// "Failed to open COM%d" formatted with the port, quotes included.
+// "Failed to open COM%d" formatted with the port, quotes included, in the
+// user's language.
 std::string FailedToOpenText(int port);
 
 class CConnectionManager {
@@ -65,7 +71,8 @@ class CConnectionManager {
 
   // ---- The user interface (none installed: messages are dropped, the wait
   // just waits for the worker, a password question counts as Cancel) ----
-  void SetMessageSink(IMessageSink* sink) { messages_ = sink; }
+  // The manager's messages are all failures and carry the error icon.
+  void SetMessages(IMessages* messages) { messages_ = messages; }
   void SetConnectingWait(IConnectingWait* wait) { wait_ = wait; }
   void SetPasswordPrompt(IPasswordPrompt* prompt) { passwordPrompt_ = prompt; }
   void SetPageLoaders(PageLoaders loaders) { loaders_ = std::move(loaders); }
@@ -73,6 +80,10 @@ class CConnectionManager {
   void SetActivePageRefresh(std::function<void()> refresh) { refreshActivePage_ = std::move(refresh); }
   // The connection page's status texts follow a successful battery poll.
   void SetBatteryStatusChanged(std::function<void()> changed) { batteryChanged_ = std::move(changed); }
+  // The worker that runs the pages' receiver commands off the window's
+  // thread. The two notifications above reach the window through its
+  // user-interface thread when a job raises them.
+  CLinkJobs& Jobs() { return jobs_; }
 
   // ---- Operations (results 1/0 unless said) ----
   // Registry settings and the version text.
@@ -84,6 +95,11 @@ class CConnectionManager {
   int Connect(int port, int baud);
   int AutoScan();
   int Disconnect();
+  // After an interrupt aborted the link under a running command: reopens the
+  // port of a logged-in receiver for its two Logout frames, pauseMs apart
+  // (the usual pause would outlast what a user waits after Ctrl-C), and
+  // closes. Thread: the one that ran the command.
+  int DisconnectQuickly(uint32_t pauseMs);
   bool IsConnected() const { return state_.load() == kConnected; }
   bool IsLoggedIn() const { return loggedIn_.load() != 0; }
   int PollBattery();
@@ -105,8 +121,8 @@ class CConnectionManager {
   const std::string& FirmwareVersion() const { return firmwareVersion_; }
   uint32_t PasswordRequired() const { return passwordRequired_.load(); }
   void SetPasswordRequired(uint32_t required) { passwordRequired_ = required ? 1 : 0; }
-  uint32_t BatteryLow() const { return batteryLow_; }
-  uint32_t BatteryFailures() const { return batteryFailures_; }
+  uint32_t BatteryLow() const { return batteryLow_.load(); }
+  uint32_t BatteryFailures() const { return batteryFailures_.load(); }
   uint32_t NmeaMode() const { return nmeaMode_; }
   void SetNmeaMode(uint32_t nmea) { nmeaMode_ = nmea ? 1 : 0; }
   uint8_t Variant() const { return variant_; }
@@ -139,6 +155,8 @@ class CConnectionManager {
   // The Enter Password step: state 1 or 2.
   void AskPassword();
   void Show(const std::string& text);
+  // Calls a window notification on the window's thread.
+  void Notify(const std::function<void()>& notification);
   // Sleeps unless the attempt is cancelled; false when cancelled.
   bool PauseUnlessCancelled(uint32_t ms);
   bool Cancelled() const { return cancel_.load(); }
@@ -153,11 +171,11 @@ class CConnectionManager {
   uint32_t comPort_ = 1;
   std::atomic<uint32_t> passwordRequired_{0};
   std::atomic<uint32_t> state_{kNotConnected};
-  uint32_t batteryFailures_ = 0;
+  std::atomic<uint32_t> batteryFailures_{0};
   std::atomic<uint32_t> downloadActive_{0};
   std::atomic<bool> convertActive_{false};
   std::string versionText_;
-  uint32_t batteryLow_ = 0;
+  std::atomic<uint32_t> batteryLow_{0};
   std::string password_;
   std::string deviceName_;
   std::string firmwareVersion_;
@@ -173,12 +191,15 @@ class CConnectionManager {
   std::mutex pauseLock_;
   std::condition_variable pauseWake_;
 
-  IMessageSink* messages_ = nullptr;
+  IMessages* messages_ = nullptr;
   IConnectingWait* wait_ = nullptr;
   IPasswordPrompt* passwordPrompt_ = nullptr;
   PageLoaders loaders_;
   std::function<void()> refreshActivePage_;
   std::function<void()> batteryChanged_;
+
+  // Last member: its worker ends before the link it uses goes.
+  CLinkJobs jobs_;
 };
 
 // The program's one manager, constructed on first use and destroyed at exit.

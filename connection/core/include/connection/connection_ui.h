@@ -3,17 +3,12 @@
 // says otherwise it is called on the user-interface thread.
 #pragma once
 
+#include <connection/page_controls.h>
+
 #include <functional>
 #include <string>
 
 namespace connection {
-
-// Message boxes with an OK button. The text is final (already formatted).
-class IMessageSink {
- public:
-  virtual ~IMessageSink() = default;
-  virtual void ShowMessage(const std::string& text) = 0;
-};
 
 enum class WaitResult {
   kClosedByWorker,  // the connection or scan thread asked the wait to close

@@ -38,11 +38,20 @@ class IControl {
   virtual void Focus() = 0;
 };
 
-// Message boxes of a page: a text with OK, or a question with OK and Cancel.
+// What a message tells the user, and so the icon its box carries.
+enum class MessageKind {
+  kInformation,  // "Successful", "Set up connection with device"
+  kWarning,      // a refused input the user can correct
+  kError,        // the receiver or the port failed
+};
+
+// Message boxes of a program: a text with OK, or a question with OK and
+// Cancel (which carries the question icon). Every box of tavrin, its pages
+// and tavrinctl goes through this one interface.
 class IMessages {
  public:
   virtual ~IMessages() = default;
-  virtual void Show(const std::string& text) = 0;
+  virtual void Show(const std::string& text, MessageKind kind = MessageKind::kInformation) = 0;
   // True when the user answers OK.
   virtual bool Ask(const std::string& text) = 0;
 };

@@ -30,13 +30,11 @@ inline constexpr char kDatalogSettingsUsage[] =
     "datalog-settings [--log on|off] [--distance off|10-100000] [--time off|D:H:M:S] "
     "[--speed off|1-999] [--when-full overwrite|stop]";
 inline constexpr char kPasswordUsage[] = "password [--protect on|off] [--new DDDD] [--confirm DDDD]";
-inline constexpr char kNameUsage[] = "name [NEW-NAME]";
-inline constexpr char kFactoryResetUsage[] = "factory-reset [--yes]";
 
 using CommandFunction = int (*)(connection::CConnectionManager& manager, const std::vector<std::string>& args,
                                 std::ostream& out, std::ostream& err, std::istream& in);
 
-// Questions (a protocol change, a factory reset) are read from `in` as a
+// Questions (a protocol change) are read from `in` as a
 // line: "ok", "y" or "yes" answer OK, anything else (also the end of input)
 // Cancel; --yes answers OK without asking.
 int RunNavCommand(connection::CConnectionManager& manager, const std::vector<std::string>& args,
@@ -47,18 +45,15 @@ int RunDatalogSettingsCommand(connection::CConnectionManager& manager, const std
                               std::ostream& out, std::ostream& err, std::istream& in);
 int RunPasswordCommand(connection::CConnectionManager& manager, const std::vector<std::string>& args,
                        std::ostream& out, std::ostream& err, std::istream& in);
-int RunNameCommand(connection::CConnectionManager& manager, const std::vector<std::string>& args,
-                   std::ostream& out, std::ostream& err, std::istream& in);
-int RunFactoryResetCommand(connection::CConnectionManager& manager, const std::vector<std::string>& args,
-                           std::ostream& out, std::ostream& err, std::istream& in);
 
 struct Command {
   const char* name;   // "nav"
   const char* usage;  // kNavUsage
   CommandFunction run;
 };
-// The six commands above, in this order: nav, power, datalog-settings,
-// password, name, factory-reset.
+// The four commands above, in this order: nav, power, datalog-settings,
+// password. The Connection page's rename and factory reset are tavrinctl's
+// own commands, on that page's logic.
 const std::vector<Command>& Commands();
 
 }  // namespace settings::cli

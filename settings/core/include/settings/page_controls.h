@@ -9,5 +9,6 @@ namespace settings {
 using connection::IControl;
 using connection::IMessages;
 using connection::IPage;
+using connection::MessageKind;
 
 }  // namespace settings

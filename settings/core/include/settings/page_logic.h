@@ -51,7 +51,8 @@ class CPageLogic {
   int ExchangeFromControls();
 
   bool IsConnected() const;
-  void Show(const char* text);
+  // Refusals of the user's input are warnings; the receiver's failures errors.
+  void Show(const char* text, MessageKind kind);
   bool Ask(const char* text);
   // Adds "%d" of from, from + step, ... up to to.
   static void AddNumbers(IControl* list, int from, int to, int step = 1);

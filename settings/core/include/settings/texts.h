@@ -46,17 +46,6 @@ inline constexpr const char* kTextPasswordsDiffer =
     QT_TRANSLATE_NOOP("Settings", "New password must be the same as confirm password");
 inline constexpr const char* kTextPasswordFailed = QT_TRANSLATE_NOOP("Settings", "Failed to change password");
 
-// Device name and factory reset, the Connection page's own texts.
-inline constexpr const char* kTextInputDeviceName = QT_TRANSLATE_NOOP("Settings", "Please input device name");
-inline constexpr const char* kTextNameFailed = QT_TRANSLATE_NOOP("Settings", "Failed to change device name");
-inline constexpr const char* kTextFactoryResetQuestion = QT_TRANSLATE_NOOP(
-    "Settings",
-    "Factory Reset will do the following actions : \n"
-    "Reset all parameters, delete all datalogs and disconnect Bluetooth connection\n"
-    "Are you sure?");
-inline constexpr const char* kTextFactoryResetFailed =
-    QT_TRANSLATE_NOOP("Settings", "Failed to factory reset the device");
-
 // Range checks of numeric fields; %1 and %2 are the bounds.
 inline constexpr const char* kTextEnterNumber = QT_TRANSLATE_NOOP("Settings", "Please enter a number.");
 inline constexpr const char* kTextEnterInteger = QT_TRANSLATE_NOOP("Settings", "Please enter an integer.");

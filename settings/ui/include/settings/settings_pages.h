@@ -8,6 +8,10 @@
 // constructor). The sheet calls Activate() each time the page's tab becomes
 // current, and hands LoadParams() to the connection manager's page loaders.
 // windowTitle() is the page's tab text.
+//
+// OK sends to the receiver: it runs as a link job of the connection manager,
+// off the window's thread (the page logic reaches its controls and boxes
+// from there through the page contracts).
 #pragma once
 
 #include <settings/configuration_param.h>
@@ -35,6 +39,7 @@ class CNavigationParameters : public QWidget {
   QWidget* ControlWidget(int id) const { return page_.Widget(id); }
 
  private:
+  connection::CConnectionManager& manager_;
   settings::QtPage page_;
   CNavParam m_NavParam;
 };
@@ -49,6 +54,7 @@ class CPowerManager : public QWidget {
   QWidget* ControlWidget(int id) const { return page_.Widget(id); }
 
  private:
+  connection::CConnectionManager& manager_;
   settings::QtPage page_;
   CPowerManagerParam m_PowerManager;
 };
@@ -64,6 +70,7 @@ class CDataLoggerParameters : public QWidget {
   QWidget* ControlWidget(int id) const { return page_.Widget(id); }
 
  private:
+  connection::CConnectionManager& manager_;
   settings::QtPage page_;
   CDataLoggerParam m_DataLoggerParam;
 };
@@ -76,6 +83,7 @@ class CChangePasswordDlg : public QDialog {
   QWidget* ControlWidget(int id) const { return page_.Widget(id); }
 
  private:
+  connection::CConnectionManager& manager_;
   settings::QtPage page_;
   CSetPassword m_SetPassword;
 };

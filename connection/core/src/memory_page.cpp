@@ -1,6 +1,6 @@
-#include <settings/memory_page.h>
+#include <connection/memory_page.h>
 
-namespace settings {
+namespace connection {
 
 void MemoryControl::SetSelection(int index) {
   selection_ = index >= 0 && index < Count() ? index : -1;
@@ -39,4 +39,4 @@ MemoryControl* MemoryPage::At(int id) {
   return found == controls_.end() ? nullptr : found->second.get();
 }
 
-}  // namespace settings
+}  // namespace connection

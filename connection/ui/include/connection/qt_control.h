@@ -1,13 +1,15 @@
 // One widget of a page as the page logic sees it. What a call means depends
 // on the widget's kind: text of an edit field, label or button, check state of
-// a button, items and selection of a drop-down list.
+// a button, items and selection of a drop-down list. Page logic running as a
+// link job calls from the worker thread: every call then runs on the widget's
+// thread while the worker waits.
 #pragma once
 
-#include <settings/page_controls.h>
+#include <connection/page_controls.h>
 
 class QWidget;
 
-namespace settings {
+namespace connection {
 
 class QtControl : public IControl {
  public:
@@ -33,4 +35,4 @@ class QtControl : public IControl {
   QWidget* widget_;
 };
 
-}  // namespace settings
+}  // namespace connection

@@ -1,0 +1,19 @@
+// The receiver keeps its name as at most 14 bytes, one byte a character in
+// Latin-1. The pages and the terminal speak UTF-8. These two turn one into
+// the other, so that a name is limited by characters, never by UTF-8 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace connection {
+
+inline constexpr size_t kDeviceNameMaxChars = 14;
+
+// The first 14 characters of the UTF-8 text as the receiver stores them: a
+// character Latin-1 cannot hold, or a byte that is not UTF-8, becomes "?".
+std::string ReceiverDeviceName(std::string_view utf8);
+// The receiver's bytes (Latin-1, ending at the first NUL) as UTF-8.
+std::string DisplayDeviceName(std::string_view latin1);
+
+}  // namespace connection

@@ -1,0 +1,20 @@
+#include <connection/texts.h>
+
+namespace connection {
+namespace {
+
+TextTranslator& Translator() {
+  static TextTranslator translator;
+  return translator;
+}
+
+}  // namespace
+
+void SetTextTranslator(TextTranslator translator) { Translator() = std::move(translator); }
+
+std::string Tr(const char* context, const char* text) {
+  if (Translator()) return Translator()(context, text);
+  return text;
+}
+
+}  // namespace connection

@@ -1,0 +1,97 @@
+// Pictures of tavrin's pages for the README, taken by the program's own
+// windows: the main sheet connected to a simulated receiver on COM3, one
+// picture per page, and the opened port list. Run it under Xvfb with a
+// machine root of its own (take_screenshots.sh does both).
+//
+//   tavrin_grab_pages <output dir>
+#include <connection/connection_manager.h>
+#include <connection/message_boxes.h>
+#include <main_sheet.h>
+#include <manual_connect_page.h>
+#include <plat/device_map.h>
+#include <port_list.h>
+#include <sim/receiver.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// The boxes of a connection ("Set up connection with device") are answered
+// at once: the pictures show the pages, not the boxes.
+class AnswerOk : public connection::IMessages {
+ public:
+  void Show(const std::string&, connection::MessageKind) override {}
+  bool Ask(const std::string&) override { return true; }
+};
+
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tavrin_grab_pages <output dir>\n");
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+
+  sim::ReceiverOptions options;
+  options.name = "Trail Mate";
+  options.firmware = "3.13.1.56";
+  options.variant = 2;
+  sim::Receiver receiver(options);
+  if (receiver.Start() != 0 || !plat::MapComPort(3, receiver.DevicePath())) {
+    std::fprintf(stderr, "tavrin_grab_pages: the simulated receiver did not start\n");
+    return 1;
+  }
+  AnswerOk answers;
+  connection::ReplaceMessageBoxes(&answers);
+  connection::CConnectionManager manager;
+  CMainDlg sheet(manager);
+  sheet.OnInitDialog();
+  sheet.move(20, 20);
+  sheet.show();
+  Settle();
+  sheet.ConnectionPage()->Ports()->setCurrentIndex(2);
+  if (!sheet.ConnectionPage()->m_ManualConnect.Connect()) {
+    std::fprintf(stderr, "tavrin_grab_pages: no connection on COM3\n");
+    return 1;
+  }
+  Settle();
+
+  const char* names[] = {"connection", "navigation", "mode", "configuration", "about"};
+  int failures = 0;
+  for (int tab = 0; tab < 5; ++tab) {
+    sheet.Tabs()->setCurrentIndex(tab);
+    Settle();
+    if (!sheet.grab().save(QStringLiteral("%1/tavrin-%2.png").arg(out, QLatin1String(names[tab]))))
+      ++failures;
+  }
+  // The port list opened before a connection, as a user sees it: the
+  // screen around the sheet and the popup over it.
+  sheet.Tabs()->setCurrentIndex(0);
+  sheet.ConnectionPage()->m_ManualConnect.Disconnect();
+  PortList* ports = sheet.ConnectionPage()->Ports();
+  ports->showPopup();
+  Settle();
+  QRect area = sheet.frameGeometry();
+  area = area.united(QRect(ports->view()->mapToGlobal(QPoint(0, 0)), ports->view()->size()));
+  const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+  if (!screen.copy(area.adjusted(-4, -4, 4, 4)).save(out + QStringLiteral("/tavrin-port-list.png"))) ++failures;
+  ports->hidePopup();
+  connection::ReplaceMessageBoxes(nullptr);
+  return failures == 0 ? 0 : 1;
+}
