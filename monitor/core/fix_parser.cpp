@@ -1,8 +1,8 @@
-#include "fix_parser.h"
+#include <monitor/fix_parser.h>
 
 #include <ctime>
 
-#include "local_time.h"
+#include <monitor/local_time.h>
 
 namespace merrow {
 

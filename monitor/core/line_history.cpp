@@ -1,4 +1,4 @@
-#include "line_history.h"
+#include <monitor/line_history.h>
 
 namespace merrow {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <optional>
 
-#include "fix_parser.h"
-#include "local_time.h"
-#include "text_number.h"
+#include <monitor/fix_parser.h>
+#include <monitor/local_time.h>
+#include <monitor/text_number.h>
 
 namespace merrow {
 namespace {

@@ -1,4 +1,4 @@
-#include "receiver_stream.h"
+#include <monitor/receiver_stream.h>
 
 namespace merrow {
 

@@ -1,4 +1,4 @@
-#include "serial_link.h"
+#include <monitor/serial_link.h>
 
 #include <array>
 #include <cerrno>
@@ -7,9 +7,9 @@
 
 #include <plat/device_map.h>
 
-#include "data_log.h"
-#include "port_setup.h"
-#include "sirf_frame.h"
+#include <monitor/data_log.h>
+#include <monitor/port_setup.h>
+#include <monitor/sirf_frame.h>
 
 namespace merrow {
 

@@ -1,6 +1,6 @@
-#include "sirf_collector.h"
+#include <monitor/sirf_collector.h>
 
-#include "sirf_frame.h"
+#include <monitor/sirf_frame.h>
 
 namespace merrow {
 

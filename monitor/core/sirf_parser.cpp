@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fix_parser.h"
-#include "text_number.h"
+#include <monitor/fix_parser.h>
+#include <monitor/text_number.h>
 
 namespace merrow {
 namespace {

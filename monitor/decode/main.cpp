@@ -14,11 +14,11 @@
 #include <plat/machine.h>
 #include <plat/serial_device.h>
 
-#include "fix_json.h"
-#include "fix_parser.h"
-#include "port_setup.h"
-#include "receiver_stream.h"
-#include "serial_link.h"
+#include <monitor/fix_json.h>
+#include <monitor/fix_parser.h>
+#include <monitor/port_setup.h>
+#include <monitor/receiver_stream.h>
+#include <monitor/serial_link.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "artwork.h"
+#include <monitor/ui/artwork.h>
 
 #include <QFont>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <QLinearGradient>
 #include <QtMath>
 
-#include "logic/sky_geometry.h"
+#include <monitor/logic/sky_geometry.h>
 
 namespace merrow {
 namespace {

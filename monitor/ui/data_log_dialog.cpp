@@ -1,4 +1,4 @@
-#include "data_log_dialog.h"
+#include <monitor/ui/data_log_dialog.h>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "user_prompt.h"
+#include <monitor/ui/user_prompt.h>
 
 namespace merrow {
 

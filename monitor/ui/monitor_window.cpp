@@ -1,4 +1,4 @@
-#include "monitor_window.h"
+#include <monitor/ui/monitor_window.h>
 
 #include <chrono>
 #include <initializer_list>
@@ -21,19 +21,19 @@
 
 #include <plat/machine.h>
 
-#include "about_dialog.h"
-#include "artwork.h"
-#include "data_log_dialog.h"
-#include "logic/data_log_opener.h"
-#include "logic/display_format.h"
-#include "logic/test_request.h"
-#include "logic/text_format.h"
-#include "nmea_config_dialog.h"
-#include "receiver_config_dialog.h"
-#include "sky_view.h"
-#include "startup.h"
-#include "ttff_config_dialog.h"
-#include "user_prompt.h"
+#include <monitor/ui/about_dialog.h>
+#include <monitor/ui/artwork.h>
+#include <monitor/ui/data_log_dialog.h>
+#include <monitor/logic/data_log_opener.h>
+#include <monitor/logic/display_format.h>
+#include <monitor/logic/test_request.h>
+#include <monitor/logic/text_format.h>
+#include <monitor/ui/nmea_config_dialog.h>
+#include <monitor/ui/receiver_config_dialog.h>
+#include <monitor/ui/sky_view.h>
+#include <monitor/startup.h>
+#include <monitor/ui/ttff_config_dialog.h>
+#include <monitor/ui/user_prompt.h>
 
 namespace merrow {
 namespace {

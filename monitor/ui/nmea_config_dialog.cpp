@@ -1,4 +1,4 @@
-#include "nmea_config_dialog.h"
+#include <monitor/ui/nmea_config_dialog.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "receiver_config_dialog.h"
+#include <monitor/ui/receiver_config_dialog.h>
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "user_prompt.h"
+#include <monitor/ui/user_prompt.h>
 
 namespace merrow {
 

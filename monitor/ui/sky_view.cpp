@@ -1,12 +1,12 @@
-#include "sky_view.h"
+#include <monitor/ui/sky_view.h>
 
 #include <algorithm>
 
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "artwork.h"
-#include "logic/sky_geometry.h"
+#include <monitor/ui/artwork.h>
+#include <monitor/logic/sky_geometry.h>
 
 namespace merrow {
 namespace {

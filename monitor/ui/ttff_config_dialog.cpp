@@ -1,4 +1,4 @@
-#include "ttff_config_dialog.h"
+#include <monitor/ui/ttff_config_dialog.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "user_prompt.h"
+#include <monitor/ui/user_prompt.h>
 
 namespace merrow {
 namespace {

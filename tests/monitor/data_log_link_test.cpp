@@ -15,10 +15,10 @@
 #include <sim/receiver.h>
 
 #include "../platform/temp_root.h"
-#include "data_log.h"
-#include "data_sink.h"
+#include <monitor/data_log.h>
+#include <monitor/data_sink.h>
 #include "pty_pair.h"
-#include "serial_link.h"
+#include <monitor/serial_link.h>
 #include "test_support.h"
 
 namespace {

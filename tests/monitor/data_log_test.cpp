@@ -15,8 +15,8 @@
 #include <plat/device_map.h>
 
 #include "../platform/temp_root.h"
-#include "data_log.h"
-#include "data_sink.h"
+#include <monitor/data_log.h>
+#include <monitor/data_sink.h>
 #include "pty_pair.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fix_parser.h"
+#include <monitor/fix_parser.h>
 #include "test_support.h"
 
 namespace {

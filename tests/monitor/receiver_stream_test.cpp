@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "fix_parser.h"
-#include "line_history.h"
-#include "message_cutter.h"
-#include "receiver_stream.h"
+#include <monitor/fix_parser.h>
+#include <monitor/line_history.h>
+#include <monitor/message_cutter.h>
+#include <monitor/receiver_stream.h>
 #include "test_support.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <plat/registry.h>
 #include <sim/receiver.h>
 
-#include "serial_link.h"
-#include "startup.h"
+#include <monitor/serial_link.h>
+#include <monitor/startup.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sky_geometry.h"
+#include <monitor/logic/sky_geometry.h>
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fix_parser.h"
-#include "receiver_stream.h"
+#include <monitor/fix_parser.h>
+#include <monitor/receiver_stream.h>
 
 namespace {
 

@@ -25,10 +25,10 @@
 
 #include "../../platform/temp_root.h"
 #include "../pty_pair.h"
-#include "data_log_dialog.h"
+#include <monitor/ui/data_log_dialog.h>
 #include "fake_prompt.h"
-#include "monitor_window.h"
-#include "startup.h"
+#include <monitor/ui/monitor_window.h>
+#include <monitor/startup.h>
 
 namespace {
 

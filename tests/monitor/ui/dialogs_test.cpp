@@ -9,8 +9,8 @@
 
 #include "../../platform/temp_root.h"
 #include "fake_prompt.h"
-#include "receiver_config_dialog.h"
-#include "ttff_config_dialog.h"
+#include <monitor/ui/receiver_config_dialog.h>
+#include <monitor/ui/ttff_config_dialog.h>
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "logic/display_format.h"
-#include "logic/sky_geometry.h"
+#include <monitor/logic/display_format.h>
+#include <monitor/logic/sky_geometry.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QColor>
 #include <QImage>
 
-#include "logic/sky_geometry.h"
-#include "sky_view.h"
+#include <monitor/logic/sky_geometry.h>
+#include <monitor/ui/sky_view.h>
 
 namespace {
 

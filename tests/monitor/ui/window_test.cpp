@@ -15,10 +15,10 @@
 #include <sim/receiver.h>
 
 #include "../../platform/temp_root.h"
-#include "about_dialog.h"
+#include <monitor/ui/about_dialog.h>
 #include "fake_prompt.h"
-#include "monitor_window.h"
-#include "sky_view.h"
+#include <monitor/ui/monitor_window.h>
+#include <monitor/ui/sky_view.h>
 
 namespace {
 

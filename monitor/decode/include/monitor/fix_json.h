@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "fix_model.h"
+#include <monitor/fix_model.h>
 
 namespace merrow {
 

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "fix_model.h"
-#include "reset_command.h"
-#include "test_settings.h"
-#include "ttff_log.h"
+#include <monitor/fix_model.h>
+#include <monitor/logic/reset_command.h>
+#include <monitor/logic/test_settings.h>
+#include <monitor/logic/ttff_log.h>
 
 namespace merrow {
 

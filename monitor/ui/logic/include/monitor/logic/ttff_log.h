@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "fix_model.h"
-#include "reset_command.h"
-#include "test_settings.h"
+#include <monitor/fix_model.h>
+#include <monitor/logic/reset_command.h>
+#include <monitor/logic/test_settings.h>
 
 namespace merrow {
 

@@ -14,8 +14,8 @@
 
 #include <plat/serial_device.h>
 
-#include "fix_parser.h"
-#include "receiver_stream.h"
+#include <monitor/fix_parser.h>
+#include <monitor/receiver_stream.h>
 
 namespace merrow {
 

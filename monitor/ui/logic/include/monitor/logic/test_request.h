@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "test_settings.h"
-#include "ttff_test.h"
+#include <monitor/logic/test_settings.h>
+#include <monitor/logic/ttff_test.h>
 
 namespace merrow {
 

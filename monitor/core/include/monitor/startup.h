@@ -7,7 +7,7 @@
 
 #include <plat/machine.h>
 
-#include "serial_link.h"
+#include <monitor/serial_link.h>
 
 namespace merrow {
 

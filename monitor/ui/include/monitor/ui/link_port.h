@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "logic/command_port.h"
-#include "serial_link.h"
+#include <monitor/logic/command_port.h>
+#include <monitor/serial_link.h>
 
 namespace merrow {
 

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "logic/receiver_settings.h"
+#include <monitor/logic/receiver_settings.h>
 
 class QComboBox;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fix_model.h"
+#include <monitor/fix_model.h>
 
 namespace merrow {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "data_log.h"
-#include "data_log_settings.h"
+#include <monitor/data_log.h>
+#include <monitor/logic/data_log_settings.h>
 
 namespace merrow {
 

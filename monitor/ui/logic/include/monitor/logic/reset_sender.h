@@ -3,8 +3,8 @@
 // (the receiver may miss one while it switches its output).
 #pragma once
 
-#include "command_port.h"
-#include "reset_command.h"
+#include <monitor/logic/command_port.h>
+#include <monitor/logic/reset_command.h>
 
 namespace merrow {
 

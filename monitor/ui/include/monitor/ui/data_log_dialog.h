@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "logic/data_log_settings.h"
+#include <monitor/logic/data_log_settings.h>
 
 class QCheckBox;
 class QLabel;

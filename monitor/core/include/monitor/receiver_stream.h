@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fix_parser.h"
-#include "line_history.h"
-#include "message_cutter.h"
+#include <monitor/fix_parser.h>
+#include <monitor/line_history.h>
+#include <monitor/message_cutter.h>
 
 namespace merrow {
 

@@ -17,8 +17,8 @@
 
 #include <plat/machine.h>
 
-#include "fix_model.h"
-#include "sirf_collector.h"
+#include <monitor/fix_model.h>
+#include <monitor/sirf_collector.h>
 
 namespace merrow {
 

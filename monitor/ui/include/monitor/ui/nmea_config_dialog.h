@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "logic/nmea_output.h"
+#include <monitor/logic/nmea_output.h>
 
 class QCheckBox;
 class QComboBox;

@@ -10,16 +10,16 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "data_log.h"
-#include "fix_model.h"
-#include "link_port.h"
-#include "logic/data_log_settings.h"
-#include "logic/nmea_output.h"
-#include "logic/receiver_settings.h"
-#include "logic/reset_sender.h"
-#include "logic/test_settings.h"
-#include "logic/ttff_test.h"
-#include "serial_link.h"
+#include <monitor/data_log.h>
+#include <monitor/fix_model.h>
+#include <monitor/ui/link_port.h>
+#include <monitor/logic/data_log_settings.h>
+#include <monitor/logic/nmea_output.h>
+#include <monitor/logic/receiver_settings.h>
+#include <monitor/logic/reset_sender.h>
+#include <monitor/logic/test_settings.h>
+#include <monitor/logic/ttff_test.h>
+#include <monitor/serial_link.h>
 
 class QComboBox;
 class QGridLayout;

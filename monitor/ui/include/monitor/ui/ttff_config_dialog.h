@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "logic/test_request.h"
+#include <monitor/logic/test_request.h>
 
 class QButtonGroup;
 class QCheckBox;

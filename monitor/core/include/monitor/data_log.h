@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "data_sink.h"
+#include <monitor/data_sink.h>
 
 namespace merrow {
 

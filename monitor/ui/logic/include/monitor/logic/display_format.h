@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fix_model.h"
+#include <monitor/fix_model.h>
 
 namespace merrow {
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "fix_model.h"
+#include <monitor/fix_model.h>
 
 namespace merrow {
 
