@@ -1,10 +1,18 @@
 // Collects SiRF binary frames (A0 A2, length, payload, checksum, B0 B3) from
 // a byte stream that arrives in arbitrary pieces.
+//
+// A frame is taken by its length field. A start whose frame then does not end
+// in B0 B3, fails its checksum or claims an impossible length costs only its
+// own two start bytes: everything collected after them is scanned again, so
+// good frames that a lying length swallowed are still found.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <vector>
 
 namespace merrow {
 
@@ -14,18 +22,42 @@ class SirfCollector {
   // Length field, payload and checksum must fit the frame buffer.
   static constexpr size_t kMaxPayload = kFrameCapacity - 4;
 
-  // Takes the next byte of the stream. True when it completed a frame with a
-  // good checksum and end mark; payload() then holds it until the next push.
-  bool push(uint8_t byte);
-  const uint8_t* payload() const { return buffer_.data() + 2; }
-  size_t payload_size() const { return payloadLength_; }
+  // Takes the next bytes of the stream and calls onFrame(payload, size) for
+  // every frame with a good length, checksum and end mark, in stream order.
+  // The payload is valid only during the call.
+  template <class OnFrame>
+  void push(const uint8_t* data, size_t count, OnFrame&& onFrame) {
+    for (size_t i = 0; i < count; ++i) take(data[i], onFrame);
+  }
   // Forgets a half-collected frame.
   void reset();
 
  private:
   enum class State { Waiting, Length, Body, EndFirst, EndSecond };
+  enum class Step { More, Frame, Failed };
 
-  bool finish();
+  template <class OnFrame>
+  void take(uint8_t byte, OnFrame& onFrame) {
+    const Step step = this->step(byte);
+    if (step == Step::Frame) onFrame(payload(), payloadLength_);
+    if (step != Step::Failed) return;
+    // Rescan what the failed frame held. A start inside it may fail in turn;
+    // its bytes then go first, ahead of the rest of this rescan.
+    std::deque<uint8_t> queue(rescan_.begin(), rescan_.end());
+    while (!queue.empty()) {
+      const uint8_t next = queue.front();
+      queue.pop_front();
+      const Step inner = this->step(next);
+      if (inner == Step::Frame) onFrame(payload(), payloadLength_);
+      if (inner == Step::Failed) queue.insert(queue.begin(), rescan_.begin(), rescan_.end());
+    }
+  }
+
+  Step step(uint8_t byte);
+  // Ends a frame that is not one; rescan_ then holds the bytes after its start.
+  Step fail(std::initializer_list<uint8_t> last);
+  bool checksum_ok() const;
+  const uint8_t* payload() const { return buffer_.data() + 2; }
 
   State state_ = State::Waiting;
   uint8_t previous_ = 0;
@@ -33,6 +65,7 @@ class SirfCollector {
   size_t payloadLength_ = 0;
   // Length field, payload and checksum; the start and end marks are not kept.
   std::array<uint8_t, kFrameCapacity> buffer_{};
+  std::vector<uint8_t> rescan_;
 };
 
 }  // namespace merrow
