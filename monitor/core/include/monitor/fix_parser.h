@@ -54,8 +54,9 @@ class FixParser {
   FixParser(const FixParser&) = delete;
   FixParser& operator=(const FixParser&) = delete;
 
-  // Text sentences. Each sentence must end in CR or LF inside the block and
-  // carry a correct checksum; anything else is skipped.
+  // Text sentences. Each sentence must end in CR or LF inside the block; a
+  // checksum is optional, but one that is there must be right. Anything else
+  // is skipped.
   void parse_nmea(const char* block, size_t length);
   // Binary frames; a frame may run across several blocks.
   void parse_binary(const uint8_t* block, size_t length);
