@@ -105,6 +105,7 @@ void FixParser::parse_nmea(const char* block, size_t length) {
     binaryMode_.store(false);
     record_interval(*type, now);
     take_sentence(*type, sentence);
+    message_taken();
   }
 }
 

@@ -55,6 +55,7 @@ void FixParser::parse_binary(const uint8_t* block, size_t length) {
   collector_.push(block, length, [this](const uint8_t* payload, size_t size) {
     binaryMode_.store(true);
     dispatch_frame(payload, size);
+    message_taken();
   });
 }
 

@@ -1,6 +1,6 @@
 // merrow-decode: runs the monitor's message cutting and parsers over a
 // capture file, standard input or a serial port, and prints the fix model as
-// one line of JSON whenever it changes.
+// one line of JSON after every message that changes it.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -9,6 +9,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <plat/device_map.h>
 #include <plat/machine.h>
@@ -28,7 +30,9 @@ constexpr char kUsage[] =
     "       merrow-decode --device PATH\n"
     "\n"
     "Decodes NMEA sentences and SiRF binary messages as the monitor reads them\n"
-    "and prints the fix model as one JSON line whenever it changes.\n"
+    "and prints the fix model as one JSON line after every message that changes\n"
+    "it, so every fix of a capture shows, also when several arrive together.\n"
+    "(The monitor's window shows the model once a second.)\n"
     "\n"
     "  FILE           a capture file; '-' or nothing reads standard input\n"
     "  --port N       the serial port COM<N> of the device map, at 57600 baud\n"
@@ -47,51 +51,64 @@ std::atomic<bool> g_interrupted{false};
 
 void on_signal(int) { g_interrupted.store(true); }
 
+// Prints the model after every message that changed it. The parser calls
+// it on the thread that parses, which here is the only one.
 class Printer {
  public:
-  explicit Printer(merrow::FixParser& parser) : parser_(parser) {}
+  explicit Printer(merrow::FixParser& parser) {
+    parser.set_message_hook([this](const merrow::FixModel& now, bool binary) { print_if_changed(now, binary); });
+  }
 
-  void print_if_changed() {
-    merrow::FixModel now;
-    parser_.snapshot(now);
-    const bool binary = parser_.binary_mode();
+ private:
+  void print_if_changed(const merrow::FixModel& now, bool binary) {
     // The empty model before any message is no change worth a line.
     if (now == last_ && binary == lastBinary_) return;
     std::fputs(merrow::fix_json(now, binary).c_str(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);
     last_ = now;
     lastBinary_ = binary;
   }
 
- private:
-  merrow::FixParser& parser_;
   merrow::FixModel last_;
   bool lastBinary_ = false;
 };
 
+void complain(const char* what, int error) {
+  std::fprintf(stderr, "merrow-decode: %s: %s\n", what, std::strerror(error));
+}
+
 int decode_file(const char* name) {
   FILE* in = stdin;
+  const char* shownName = name != nullptr ? name : "standard input";
   if (name != nullptr) {
     in = std::fopen(name, "rb");
     if (in == nullptr) {
-      std::fprintf(stderr, "merrow-decode: cannot open %s: %s\n", name, std::strerror(errno));
+      complain(name, errno);
       return 1;
     }
+  }
+  // A directory opens for reading on this system and only fails at the
+  // first read; say what it is before reading.
+  struct stat info {};
+  if (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode)) {
+    complain(shownName, EISDIR);
+    if (in != stdin) std::fclose(in);
+    return 1;
   }
   merrow::FixParser parser;
   merrow::ReceiverStream stream(parser);
   Printer printer(parser);
   unsigned char piece[kFilePiece];
   size_t got;
+  errno = 0;
   while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) {
     stream.consume(piece, got);
-    printer.print_if_changed();
+    std::fflush(stdout);
   }
-  const bool failed = std::ferror(in) != 0;
+  const int readError = std::ferror(in) ? (errno != 0 ? errno : EIO) : 0;
   if (in != stdin) std::fclose(in);
-  if (failed) {
-    std::fprintf(stderr, "merrow-decode: read error\n");
+  if (readError != 0) {
+    complain(shownName, readError);
     return 1;
   }
   return 0;
@@ -119,7 +136,7 @@ int decode_device(const std::string& path) {
     }
     if (got > 0) {
       stream.consume(buffer, got);
-      printer.print_if_changed();
+      std::fflush(stdout);
     }
     plat::Sleep(kPortPacingMs);
   }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string_view>
 
@@ -64,6 +65,13 @@ class FixParser {
   // Copies the whole model (rebuilding the in-view slots from the tracker
   // table while binary data is in use).
   void snapshot(FixModel& destination);
+
+  // Called on the parsing thread after every sentence or frame taken, with
+  // the snapshot as it stands then and the output mode. It runs under the
+  // model's lock: it must not call back into the parser. Set it before
+  // parsing starts.
+  using MessageHook = std::function<void(const FixModel& snapshot, bool binaryMode)>;
+  void set_message_hook(MessageHook hook) { hook_ = std::move(hook); }
   // Zeroes the model and the binary tables and drops a half-collected frame.
   void clear();
 
@@ -97,11 +105,15 @@ class FixParser {
   void store_local_time(int hour, int minute, int second, bool withDate);
 
   void dispatch_frame(const uint8_t* payload, size_t length);
+  // The snapshot's copy; mutex_ held.
+  void copy_model(FixModel& destination);
+  void message_taken();
   void take_navigation(const uint8_t* p, size_t n);
   void take_tracker(const uint8_t* p, size_t n);
   void take_visible_list(const uint8_t* p, size_t n);
 
   TickSource ticks_;
+  MessageHook hook_;
   int32_t biasSeconds_ = 0;  // seconds, UTC minus local, when the model was created
 
   mutable std::mutex mutex_;  // guards everything below that is not atomic
