@@ -2,11 +2,17 @@
 
 namespace merrow {
 
+ReceiverStream::ReceiverStream(FixParser& parser) : parser_(parser) {
+  parser_.set_frame_hook([this](const uint8_t* payload, size_t size) { history_.add_frame(payload, size); });
+}
+
 void ReceiverStream::consume(const uint8_t* data, size_t count) {
   if (data == nullptr) return;
   cutter_.push_all(data, count, [this](const HandOver& block) {
     lastKind_.store(block.kind);
-    history_.add(block.data, block.size);
+    // A binary block's bytes are no text lines; its frames come through the
+    // frame hook.
+    if (block.kind == MessageKind::Nmea) history_.add(block.data, block.size);
     // The parser of the block's last message start runs last, so that the
     // output mode follows the stream when it switches inside a block.
     const char* text = reinterpret_cast<const char*>(block.data);

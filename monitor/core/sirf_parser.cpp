@@ -54,6 +54,7 @@ void FixParser::parse_binary(const uint8_t* block, size_t length) {
   lastDataTick_.store(ticks_());
   collector_.push(block, length, [this](const uint8_t* payload, size_t size) {
     binaryMode_.store(true);
+    if (frameHook_) frameHook_(payload, size);
     dispatch_frame(payload, size);
     message_taken();
   });

@@ -72,6 +72,10 @@ class FixParser {
   // parsing starts.
   using MessageHook = std::function<void(const FixModel& snapshot, bool binaryMode)>;
   void set_message_hook(MessageHook hook) { hook_ = std::move(hook); }
+  // Called on the parsing thread with the payload of every good binary
+  // frame, before it is taken; the same rules as for the message hook.
+  using FrameHook = std::function<void(const uint8_t* payload, size_t size)>;
+  void set_frame_hook(FrameHook hook) { frameHook_ = std::move(hook); }
   // Zeroes the model and the binary tables and drops a half-collected frame.
   void clear();
 
@@ -114,6 +118,7 @@ class FixParser {
 
   TickSource ticks_;
   MessageHook hook_;
+  FrameHook frameHook_;
   int32_t biasSeconds_ = 0;  // seconds, UTC minus local, when the model was created
 
   mutable std::mutex mutex_;  // guards everything below that is not atomic

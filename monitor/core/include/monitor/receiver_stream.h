@@ -1,5 +1,6 @@
 // What the reader does with the bytes of one read, without the thread: cut
-// them into blocks of complete messages, keep the line history, and hand
+// them into blocks of complete messages, keep the line history (text lines,
+// and a line for each binary frame), and hand
 // every block to both parsers. Each parser takes only its own messages (a
 // checked sentence, a checked frame), so output that switches between NMEA
 // and binary loses nothing at the switch. merrow-decode runs the same code.
@@ -17,7 +18,8 @@ namespace merrow {
 
 class ReceiverStream {
  public:
-  explicit ReceiverStream(FixParser& parser) : parser_(parser) {}
+  // Takes the parser's frame hook for the line history.
+  explicit ReceiverStream(FixParser& parser);
 
   // Bytes as they came from the port or a file, any amount.
   void consume(const uint8_t* data, size_t count);

@@ -43,6 +43,9 @@ class SerialLink {
   bool send_sirf_message(const uint8_t* payload, size_t length);
 
   bool is_open() const { return reading_; }
+  // False while the reader has lost the device (it failed or vanished) and
+  // has not reopened it yet.
+  bool device_open() const { return deviceOpen_.load(); }
   int port() const { return port_; }  // -1 when closed
   int baud() const { return baud_; }  // -1 when closed
   int parity() const { return 0; }
@@ -81,6 +84,7 @@ class SerialLink {
 
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> deviceOpen_{false};
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;
 };

@@ -15,6 +15,7 @@
 #include <monitor/ui/link_port.h>
 #include <monitor/logic/data_log_settings.h>
 #include <monitor/logic/nmea_output.h>
+#include <monitor/logic/port_health.h>
 #include <monitor/logic/receiver_settings.h>
 #include <monitor/logic/reset_sender.h>
 #include <monitor/logic/test_settings.h>
@@ -34,6 +35,10 @@ namespace merrow {
 
 class SkyView;
 class UserPrompt;
+class ValuePanel;
+
+// A port list that marks, each time it opens, the ports the device map holds.
+class PortComboBox;
 
 enum class MonitorAction { PortReset = 0, ColdStart = 1, WarmStart = 2, HotStart = 3 };
 
@@ -69,6 +74,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   void show_snapshot(const FixModel& model, bool binaryMode);
   // No data: every value control is emptied and the sky cleared.
   void blank_values();
+  // What the indicator beside the port says now.
+  PortHealth port_health_now();
   void switch_view();
   int view() const { return view_; }
   // The Action button with this action chosen in the action combo box.
@@ -115,6 +122,7 @@ class MonitorWindow : public QDialog, private TtffHost {
   void apply_view();
   void try_open_port();
   void show_port_state();
+  void fill_actions();
   void reopen_port(int port, int baud);
   void clear_models();
   void show_ttff_counter();
@@ -153,13 +161,16 @@ class MonitorWindow : public QDialog, private TtffHost {
   double scale_ = 1.0;
   bool paused_ = false;
   int startupAttempts_ = 0;
+  bool startupFailed_ = false;
+  // The port last opened or tried, for the indicator after a failure.
+  int lastPort_ = -1;
   bool centred_ = false;
   QTimer timer_;
 
   SkyView* skyView_ = nullptr;
   QStackedWidget* panels_ = nullptr;
   QListWidget* rawLines_ = nullptr;
-  QComboBox* portCombo_ = nullptr;
+  PortComboBox* portCombo_ = nullptr;
   QComboBox* baudCombo_ = nullptr;
   QComboBox* actionCombo_ = nullptr;
   QPushButton* actionButton_ = nullptr;
@@ -170,29 +181,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   QLabel* portLabel_ = nullptr;
   QLabel* portLamp_ = nullptr;
   QLabel* ttffLabel_ = nullptr;
-  QLabel* dateCaption_ = nullptr;
-  QLabel* timeCaption_ = nullptr;
-  QLabel* dateLabel_ = nullptr;
-  QLabel* timeLabel_ = nullptr;
-  QLabel* towLabel_ = nullptr;
-  QLabel* weekLabel_ = nullptr;
-  QLabel* longitudeLabel_ = nullptr;
-  QLabel* latitudeLabel_ = nullptr;
-  QLabel* compactDateCaption_ = nullptr;
-  QLabel* compactTimeCaption_ = nullptr;
-  QLabel* compactDate_ = nullptr;
-  QLabel* compactTime_ = nullptr;
-  QLabel* compactTow_ = nullptr;
-  QLabel* compactWeek_ = nullptr;
-  QLabel* compactLongitude_ = nullptr;
-  QLabel* compactLatitude_ = nullptr;
-  QLabel* courseLabel_ = nullptr;
-  QLabel* hdopLabel_ = nullptr;
-  QLabel* pdopLabel_ = nullptr;
-  QLabel* altitudeLabel_ = nullptr;
-  QLabel* speedLabel_ = nullptr;
-  QLabel* fixLabel_ = nullptr;
-  QLabel* compactFix_ = nullptr;
+  ValuePanel* fullPanel_ = nullptr;
+  ValuePanel* compactPanel_ = nullptr;
 };
 
 }  // namespace merrow

@@ -17,12 +17,15 @@ class SkyView : public QWidget {
 
  public:
   // Buffer layout before the scale. The face is kFaceSize square; room is
-  // left around it so that a satellite on the horizon is drawn whole.
+  // left around it for a satellite on the horizon, drawn whole, and beyond
+  // it for the compass letters, so that no satellite ever covers one.
   static constexpr int kFaceSize = 240;
-  static constexpr int kFaceLeft = 22;
-  static constexpr int kFaceTop = 14;
+  static constexpr int kFaceLeft = 30;
+  static constexpr int kFaceTop = 30;
   static constexpr int kBufferWidth = kFaceSize + 2 * kFaceLeft;
-  static constexpr int kSkyHeight = kFaceTop + kFaceSize + 14;
+  static constexpr int kSkyHeight = kFaceTop + kFaceSize + 30;
+  // The compass letters' centres lie this far from the face's centre.
+  static constexpr int kLetterRadius = kFaceSize / 2 + 20;
   // Signal bars: the baseline sits 60 pixels below the sky part; a bar is
   // never taller than the strip, whatever level the receiver reports.
   static constexpr int kBarBaseline = kSkyHeight + 60;
@@ -64,6 +67,8 @@ class SkyView : public QWidget {
   void paint_buffer(QPainter& p, qreal pixelScale) const;
   void paint_zoom_step(QPainter& p, qreal pixelScale) const;
   void paint_satellites(QPainter& p) const;
+  void paint_compass_letters(QPainter& p) const;
+  void paint_ring_labels(QPainter& p) const;
   void paint_bars(QPainter& p) const;
   void advance_zoom();
 

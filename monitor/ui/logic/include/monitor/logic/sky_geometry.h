@@ -35,6 +35,13 @@ bool prn_used(const FixModel& model, uint8_t prn);
 // The sky view shows PRNs 1..32 only.
 bool drawn_in_sky(const SatelliteInView& satellite);
 
+// The ring labels ("60°", "30°") sit on the ring where it crosses one of the
+// four diagonals; this picks the first diagonal (45, 135, 225, 315 degrees)
+// where no satellite disc of the given radius comes within `clearance`
+// pixels of either label, 45 when every diagonal is taken.
+inline constexpr int kRingLabelElevations[] = {60, 30};
+int ring_label_azimuth(const FixModel& model, int faceSize, int satelliteRadius, int clearance);
+
 // Signal bars of the compact view, in face-independent pixels before the
 // scale: slot i's bar spans x = i * pitch + margin ... + width.
 struct BarLayout {
