@@ -19,6 +19,11 @@ void LineHistory::add(const uint8_t* data, size_t count) {
       skipping_ = binary_ = false;
       continue;
     }
+    // A sentence start after binary bytes begins a line of its own.
+    if (c == '$' && binary_) {
+      current_.clear();
+      skipping_ = binary_ = false;
+    }
     if (skipping_ || c == '\r') continue;
     if (!text_byte(c)) binary_ = true;
     current_.push_back(static_cast<char>(c));
