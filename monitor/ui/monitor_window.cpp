@@ -572,7 +572,7 @@ void MonitorWindow::send_nmea_config(const NmeaOutputConfig& config) {
 // ---- The data log ----
 
 void MonitorWindow::open_data_log_dialog() {
-  DataLogDialog dialog(dataLogSettings_, link_.port(), data_log_status(), prompt_, this);
+  DataLogDialog dialog(dataLogSettings_, link_.port(), [this] { return data_log_status(); }, prompt_, this);
   if (dialog.exec() == QDialog::Accepted) apply_data_log(dialog.settings());
 }
 

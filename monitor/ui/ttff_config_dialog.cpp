@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -98,17 +99,17 @@ TtffConfigDialog::TtffConfigDialog(const TestRequest& initial, UserPrompt& promp
   connect(start, &QPushButton::clicked, this, &TtffConfigDialog::start_test);
   auto* cancel = new QPushButton(tr("Cancel"), this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(start);
-  buttons->addWidget(cancel);
+  // The same button row as every dialog of the monitor.
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(start, QDialogButtonBox::AcceptRole);
+  buttons->addButton(cancel, QDialogButtonBox::RejectRole);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(typeBox);
   layout->addWidget(durationBox);
   layout->addWidget(resetBox);
   layout->addWidget(logBox);
-  layout->addLayout(buttons);
+  layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -22,6 +22,7 @@ class NmeaConfigDialog : public QDialog {
 
  private:
   void interval_changed(int index);
+  void sentence_toggled(size_t sentence, bool on);
 
   QComboBox* baud_ = nullptr;
   QComboBox* interval_ = nullptr;
