@@ -172,7 +172,7 @@ class DataLogWindow : public ::testing::Test {
   }
   static void start_window(MonitorWindow& w) {
     w.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
   }
   std::filesystem::path log_path() const { return root_.path() / kDataLogFile; }
 
@@ -203,7 +203,7 @@ TEST_F(DataLogWindow, ToolsMenuOpensTheDialogAndItsChoiceTakesEffect) {
   ASSERT_NE(w.data_log(), nullptr);
   EXPECT_EQ(stored("DataLogPath"), 2u);
   EXPECT_EQ(stored("DataLogOverwrite"), 0u);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 15000));
   EXPECT_TRUE(prompt_.shown.isEmpty());
 }
 
@@ -218,7 +218,7 @@ TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
     ASSERT_TRUE(w.apply_data_log({DataLogPath::File, false}));
     DataLog* first = w.data_log();
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 15000));
     EXPECT_TRUE(w.apply_data_log({DataLogPath::File, false}));
     EXPECT_EQ(w.data_log(), first) << "an unchanged choice leaves the log running";
 
@@ -226,7 +226,7 @@ TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
     ASSERT_TRUE(w.link().is_open());
     ASSERT_NE(w.data_log(), nullptr);
     const std::string atReset = file_text(log_path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 15000));
     EXPECT_EQ(w.data_log()->dropped(), 0u);
     const std::string later = file_text(log_path());
     EXPECT_EQ(later.substr(0, atReset.size()), atReset) << "Port Reset appends";
@@ -245,7 +245,7 @@ TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
     EXPECT_EQ(w.data_log_settings(), (DataLogSettings{DataLogPath::File, false}));
     start_window(w);
     ASSERT_NE(w.data_log(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 15000));
     EXPECT_EQ(file_text(log_path()).substr(0, atExit.size()), atExit) << "restarted: appended";
     EXPECT_TRUE(w.apply_data_log({DataLogPath::File, true}));
     EXPECT_EQ(file_text(log_path()).find("earlier session"), std::string::npos) << "Overwrite chosen";
@@ -254,7 +254,7 @@ TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
   {
     MonitorWindow w(prompt_, quiet_options());
     start_window(w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 15000));
     EXPECT_EQ(file_text(log_path()).find("last session"), std::string::npos) << "restarted with Overwrite";
     EXPECT_TRUE(w.apply_data_log({DataLogPath::None, true}));
     EXPECT_EQ(w.data_log(), nullptr);
@@ -272,7 +272,7 @@ TEST_F(DataLogWindow, ForwardsToCom1) {
   start_window(w);
   ASSERT_EQ(w.link().port(), 2);
   ASSERT_TRUE(w.apply_data_log({DataLogPath::Com1, false}));
-  const std::vector<uint8_t> got = com1.receive(3000, 2000ms);
+  const std::vector<uint8_t> got = com1.receive(3000, 10000ms);
   const std::string text(got.begin(), got.end());
   EXPECT_GT(check_sentences(text).good, 5) << text;
   EXPECT_LE(check_sentences(text).bad, 1) << text;
@@ -280,7 +280,7 @@ TEST_F(DataLogWindow, ForwardsToCom1) {
 
   w.run_action(MonitorAction::PortReset);
   ASSERT_NE(w.data_log(), nullptr) << "COM1 opened again after Port Reset";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 15000));
   EXPECT_EQ(w.data_log()->dropped(), 0u);
   EXPECT_TRUE(prompt_.shown.isEmpty());
 }

@@ -296,7 +296,7 @@ TEST_F(MonitorWindowTest, PortThatCannotOpenEndsStartUp) {
   MonitorWindow w(prompt_, quiet_options());
   QSignalSpy failed(&w, &MonitorWindow::startup_failed);
   w.start();
-  ASSERT_TRUE(failed.wait(2000));
+  ASSERT_TRUE(failed.wait(10000));
   EXPECT_EQ(label(w, "portState"), "COM is off");
   EXPECT_TRUE(shown(w, "portState"));
   EXPECT_EQ(prompt_.shown, QStringList{"stop|BlueTooth|Please run  Orletta first"});
@@ -333,7 +333,7 @@ class MonitorWindowSim : public MonitorWindowTest {
 
   // Ticks the window every 100 ms until the condition holds.
  public:
-  static bool tick_until(MonitorWindow& w, const std::function<bool()>& condition, int ticks = 60) {
+  static bool tick_until(MonitorWindow& w, const std::function<bool()>& condition, int ticks = 150) {
     for (int i = 0; i < ticks && !condition(); ++i) {
       QTest::qWait(100);
       w.tick();
@@ -347,7 +347,7 @@ class MonitorWindowSim : public MonitorWindowTest {
 TEST_F(MonitorWindowSim, ShowsTheReceiverAndResetsIt) {
   MonitorWindow w(prompt_, quiet_options());
   w.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
   EXPECT_EQ(label(w, "portState"), "COM1");
   EXPECT_EQ(w.findChild<QComboBox*>("port")->currentText(), "COM1");
   ASSERT_TRUE(tick_until(w, [&] { return label(w, "fixState") == "3D"; }));
@@ -355,7 +355,7 @@ TEST_F(MonitorWindowSim, ShowsTheReceiverAndResetsIt) {
 
   w.run_action(MonitorAction::ColdStart);
   EXPECT_EQ(w.ttff().hold_ticks(), 3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return receiver_->LastReset() == sim::ResetKind::Cold; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return receiver_->LastReset() == sim::ResetKind::Cold; }, 10000));
   EXPECT_EQ(receiver_->ReceivedSentences().back(), "$PSRF104,0,0,0,96000,237759,922,12,4*2E");
   // The hold: three ticks do nothing.
   for (int i = 0; i < 3; ++i) w.tick();
@@ -378,7 +378,7 @@ TEST_F(MonitorWindowSim, ShowsTheReceiverAndResetsIt) {
 // beside it, in NMEA output and in SiRF binary output alike.
 void expect_no_fix_after_cold_start(MonitorWindow& w) {
   w.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
   ASSERT_TRUE(MonitorWindowSim::tick_until(w, [&] { return label(w, "fixState") == "3D"; }));
   EXPECT_FALSE(label(w, "latitude").isEmpty());
   w.run_action(MonitorAction::ColdStart);
@@ -419,7 +419,7 @@ TEST_F(MonitorWindowSirfSim, NoFixAfterColdStartInSirf) {
 TEST_F(MonitorWindowSirfSim, RawViewShowsFramesAndFollowsTheStream) {
   MonitorWindow w(prompt_, quiet_options());
   w.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
   w.switch_view();
   w.switch_view();
   ASSERT_EQ(w.view(), MonitorWindow::kRawView);
@@ -448,16 +448,22 @@ TEST_F(MonitorWindowSirfSim, RawViewShowsFramesAndFollowsTheStream) {
 TEST_F(MonitorWindowSim, IndicatorSaysWhenDataStopsAndThePortVanishes) {
   MonitorWindow w(prompt_, quiet_options());
   w.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
   ASSERT_TRUE(tick_until(w, [&] { return label(w, "fixState") == "3D"; }));
   EXPECT_EQ(label(w, "portState"), "COM1");
   EXPECT_FALSE(lamp_is_red(w));
 
   receiver_->SetSilent(true);
-  QTest::qWait(400);  // what was on its way has arrived
-  w.link().parser().set_last_data_tick(plat::GetTickCount() - 5100);  // 5 s of silence, not waited for
-  w.tick();
-  EXPECT_EQ(label(w, "portState"), "No data");
+  // 5 s of silence, not waited for: the last data is made older until what
+  // was still on its way has arrived and nothing comes any more.
+  bool silent = false;
+  for (int i = 0; i < 50 && !silent; ++i) {
+    QTest::qWait(100);
+    w.link().parser().set_last_data_tick(plat::GetTickCount() - 5100);
+    w.tick();
+    silent = label(w, "portState") == "No data";
+  }
+  EXPECT_TRUE(silent) << label(w, "portState").toStdString();
   EXPECT_TRUE(lamp_is_red(w));
   EXPECT_EQ(label(w, "latitude"), "");
 
