@@ -117,6 +117,12 @@ int decode_file(const char* name) {
 int decode_device(const std::string& path) {
   plat::SerialDevice device;
   const int rc = merrow::open_monitor_port(device, path, merrow::kMonitorBaud);
+  if (rc == ENOTTY) {
+    // A file, /dev/null or a FIFO opens but takes no line settings.
+    std::fprintf(stderr, "merrow-decode: cannot open %s: not a serial device (a capture is read as FILE)\n",
+                 path.c_str());
+    return 1;
+  }
   if (rc != 0) {
     std::fprintf(stderr, "merrow-decode: cannot open %s: %s\n", path.c_str(), std::strerror(rc));
     return 1;

@@ -102,6 +102,13 @@ TEST(MonitorDecode, UnreadableInputsAreNamed) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "merrow-decode: standard input: Is a directory\n");
 
+  for (const std::string& device : {std::string("/dev/null"), (root.path() / "plain.log").string()}) {
+    std::ofstream(root.path() / "plain.log") << "text";
+    run = run_decode("--device " + device);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "merrow-decode: cannot open " + device + ": not a serial device (a capture is read as FILE)\n");
+  }
+
   const std::string missing = (root.path() / "missing.log").string();
   run = run_decode(missing);
   EXPECT_EQ(run.status, 1);
