@@ -23,8 +23,12 @@ class ReceiverStream {
 
   // Bytes as they came from the port or a file, any amount.
   void consume(const uint8_t* data, size_t count);
-  // Drops a sentence kept back from the last read.
-  void reset() { cutter_.reset(); }
+  // A new port: drops a sentence kept back from the last read and the lines
+  // of the old port.
+  void reset() {
+    cutter_.reset();
+    history_.clear();
+  }
 
   const LineHistory& history() const { return history_; }
   MessageKind last_kind() const { return lastKind_.load(); }
