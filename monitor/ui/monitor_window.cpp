@@ -1,13 +1,11 @@
 #include <monitor/ui/monitor_window.h>
 
 #include <chrono>
-#include <initializer_list>
 
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>

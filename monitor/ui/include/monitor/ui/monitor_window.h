@@ -23,7 +23,6 @@
 #include <monitor/serial_link.h>
 
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QListWidget;
 class QMenu;
