@@ -1,5 +1,6 @@
 #include <monitor/line_history.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace merrow {
@@ -14,70 +15,87 @@ void LineHistory::add(const uint8_t* data, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const uint8_t c = data[i];
     if (c == '\n') {
-      if (!skipping_ && !binary_) push_line(std::move(current_));
-      current_.clear();
+      if (!skipping_ && !binary_) finish_text_line();
+      column_ = 0;
       skipping_ = binary_ = false;
       continue;
     }
     // A sentence start after binary bytes begins a line of its own.
     if (c == '$' && binary_) {
-      current_.clear();
+      column_ = 0;
       skipping_ = binary_ = false;
     }
     if (skipping_ || c == '\r') continue;
     if (!text_byte(c)) binary_ = true;
-    current_.push_back(static_cast<char>(c));
-    if (current_.size() == kLineLength) {
-      if (!binary_) push_line(std::move(current_));
-      current_.clear();
+    current_[column_++] = static_cast<char>(c);
+    if (column_ == kLineLength) {
+      if (!binary_) finish_text_line();
+      column_ = 0;
       skipping_ = true;
     }
   }
 }
 
-void LineHistory::add_frame(const uint8_t* payload, size_t size) {
-  std::string line = frame_line(payload, size, kFrameBytesShown);
-  std::lock_guard lock(mutex_);
-  push_line(std::move(line));
+void LineHistory::finish_text_line() {
+  Slot& slot = next_slot();
+  slot.frame = false;
+  slot.size = slot.kept = column_;
+  std::copy(current_.begin(), current_.begin() + static_cast<std::ptrdiff_t>(column_), slot.bytes.begin());
 }
 
-void LineHistory::push_line(std::string line) {
-  lines_[next_] = std::move(line);
+void LineHistory::add_frame(const uint8_t* payload, size_t size) {
+  if (payload == nullptr) size = 0;
+  std::lock_guard lock(mutex_);
+  Slot& slot = next_slot();
+  slot.frame = true;
+  slot.size = size;
+  slot.kept = size < kFrameBytesShown ? size : kFrameBytesShown;
+  std::copy(payload, payload + slot.kept, slot.bytes.begin());
+}
+
+LineHistory::Slot& LineHistory::next_slot() {
+  Slot& slot = slots_[next_];
   next_ = (next_ + 1) % kLines;
   if (finished_ < kLines) ++finished_;
+  return slot;
 }
 
 std::vector<std::string> LineHistory::lines() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;
   out.reserve(finished_);
-  for (int i = finished_; i > 0; --i) out.push_back(lines_[(next_ - i + kLines) % kLines]);
+  for (int i = finished_; i > 0; --i) {
+    const Slot& slot = slots_[(next_ - i + kLines) % kLines];
+    if (slot.frame) {
+      out.push_back(frame_line(slot.bytes.data(), slot.kept, slot.size));
+    } else {
+      out.emplace_back(reinterpret_cast<const char*>(slot.bytes.data()), slot.kept);
+    }
+  }
   return out;
 }
 
 void LineHistory::clear() {
   std::lock_guard lock(mutex_);
-  lines_ = {};
   next_ = 0;
   finished_ = 0;
-  current_.clear();
+  column_ = 0;
   binary_ = skipping_ = false;
 }
 
-std::string frame_line(const uint8_t* payload, size_t size, size_t bytesShown) {
-  if (payload == nullptr || size == 0) return "SiRF empty frame";
+std::string frame_line(const uint8_t* shown, size_t shownCount, size_t payloadSize) {
+  if (shown == nullptr || shownCount == 0 || payloadSize == 0) return "SiRF empty frame";
   char head[48];
-  std::snprintf(head, sizeof head, "SiRF id %u, %zu bytes:", static_cast<unsigned>(payload[0]), size);
+  std::snprintf(head, sizeof head, "SiRF id %u, %zu bytes:", static_cast<unsigned>(shown[0]), payloadSize);
   std::string line = head;
-  const size_t shown = size < bytesShown ? size : bytesShown;
-  line.reserve(line.size() + shown * 3 + 4);
+  line.reserve(line.size() + shownCount * 3 + 4);
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (size_t i = 0; i < shown; ++i) {
+  for (size_t i = 0; i < shownCount; ++i) {
     line.push_back(' ');
-    line.push_back(kHex[payload[i] >> 4]);
-    line.push_back(kHex[payload[i] & 0x0F]);
+    line.push_back(kHex[shown[i] >> 4]);
+    line.push_back(kHex[shown[i] & 0x0F]);
   }
-  if (shown < size) line += " ...";
+  if (shownCount < payloadSize) line += " ...";
   return line;
 }
 

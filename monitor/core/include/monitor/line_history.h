@@ -32,18 +32,31 @@ class LineHistory {
   void clear();
 
  private:
-  void push_line(std::string line);
+  // A line as it came: text, or the first bytes of a frame's payload. It is
+  // formatted only when read, so the reader does no formatting.
+  struct Slot {
+    bool frame = false;
+    size_t size = 0;   // text length, or the whole payload's length
+    size_t kept = 0;   // bytes held in `bytes`
+    std::array<uint8_t, kFrameBytesShown> bytes{};
+  };
+  static_assert(kFrameBytesShown >= kLineLength);
+
+  Slot& next_slot();
+  void finish_text_line();
 
   mutable std::mutex mutex_;
-  std::array<std::string, kLines> lines_{};
+  std::array<Slot, kLines> slots_{};
   int next_ = 0;       // slot of the next finished line, 0..19
   int finished_ = 0;   // how many slots hold a line, up to kLines
-  std::string current_;  // the text line being collected
-  bool binary_ = false;  // the current line held a byte that is not text
+  std::array<char, kLineLength> current_{};  // the text line being collected
+  size_t column_ = 0;
+  bool binary_ = false;    // the current line held a byte that is not text
   bool skipping_ = false;  // after a cut, until the line's LF
 };
 
-// "SiRF id 2, 41 bytes: 02 FF D6 ..."
-std::string frame_line(const uint8_t* payload, size_t size, size_t bytesShown);
+// "SiRF id 2, 41 bytes: 02 FF D6 ...": the id and the whole payload's
+// length, the shown bytes in hex, and " ..." when they are not all of it.
+std::string frame_line(const uint8_t* shown, size_t shownCount, size_t payloadSize);
 
 }  // namespace merrow

@@ -10,9 +10,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <vector>
+
+#include <monitor/sirf_frame.h>
 
 namespace merrow {
 
@@ -27,7 +30,19 @@ class SirfCollector {
   // The payload is valid only during the call.
   template <class OnFrame>
   void push(const uint8_t* data, size_t count, OnFrame&& onFrame) {
-    for (size_t i = 0; i < count; ++i) take(data[i], onFrame);
+    size_t i = 0;
+    while (i < count) {
+      if (state_ == State::Waiting && previous_ != kSirfStart1) {
+        // Text output holds no frame: nothing starts before the next A0.
+        const void* start = std::memchr(data + i, kSirfStart1, count - i);
+        if (start == nullptr) {
+          previous_ = data[count - 1];
+          return;
+        }
+        i = static_cast<size_t>(static_cast<const uint8_t*>(start) - data);
+      }
+      take(data[i++], onFrame);
+    }
   }
   // Forgets a half-collected frame.
   void reset();
