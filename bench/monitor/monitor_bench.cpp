@@ -26,9 +26,9 @@
 #include <plat/device_map.h>
 #include <sim/receiver.h>
 
-#include "fix_parser.h"
-#include "receiver_stream.h"
-#include "serial_link.h"
+#include <monitor/fix_parser.h>
+#include <monitor/receiver_stream.h>
+#include <monitor/serial_link.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "data_log.h"
+#include <monitor/data_log.h>
 
 #include <algorithm>
 #include <cstring>

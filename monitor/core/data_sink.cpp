@@ -1,4 +1,4 @@
-#include "data_sink.h"
+#include <monitor/data_sink.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <plat/device_map.h>
 #include <plat/serial_device.h>
 
-#include "data_log.h"
+#include <monitor/data_log.h>
 
 namespace merrow {
 namespace {

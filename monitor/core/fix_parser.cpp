@@ -1,8 +1,8 @@
-#include "fix_parser.h"
+#include <monitor/fix_parser.h>
 
 #include <ctime>
 
-#include "local_time.h"
+#include <monitor/local_time.h>
 
 namespace merrow {
 
@@ -14,6 +14,17 @@ FixParser::FixParser(TickSource ticks) : ticks_(ticks) {
 
 void FixParser::snapshot(FixModel& destination) {
   std::lock_guard lock(mutex_);
+  copy_model(destination);
+}
+
+void FixParser::message_taken() {
+  if (!hook_) return;
+  FixModel now;
+  copy_model(now);
+  hook_(now, binaryMode_.load());
+}
+
+void FixParser::copy_model(FixModel& destination) {
   if (binaryMode_.load()) {
     std::array<SatelliteInView, kSlotCount> packed{};
     size_t used = 0;

@@ -1,4 +1,4 @@
-#include "local_time.h"
+#include <monitor/local_time.h>
 
 #include <chrono>
 #include <ctime>

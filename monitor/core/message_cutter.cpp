@@ -1,9 +1,9 @@
-#include "message_cutter.h"
+#include <monitor/message_cutter.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "sirf_frame.h"
+#include <monitor/sirf_frame.h>
 
 namespace merrow {
 namespace {

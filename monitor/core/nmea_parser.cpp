@@ -3,9 +3,9 @@
 #include <cmath>
 #include <optional>
 
-#include "fix_parser.h"
-#include "local_time.h"
-#include "text_number.h"
+#include <monitor/fix_parser.h>
+#include <monitor/local_time.h>
+#include <monitor/text_number.h>
 
 namespace merrow {
 namespace {
@@ -32,9 +32,16 @@ int hex_digit(char c) {
   return -1;
 }
 
-// "$...*hh": the XOR of the characters between '$' and '*' must equal hh.
+// Many talkers may leave out the checksum, and older receivers do. A sentence
+// ending in "*hh" is taken only when the XOR of the characters between '$'
+// and '*' equals hh; one without any '*' is taken as it is; a '*' anywhere
+// else means a damaged sentence.
+bool has_checksum(std::string_view sentence) {
+  return sentence.size() >= 4 && sentence[sentence.size() - 3] == '*';
+}
+
 bool checksum_ok(std::string_view sentence) {
-  if (sentence.size() < 4 || sentence[sentence.size() - 3] != '*') return false;
+  if (!has_checksum(sentence)) return sentence.find('*') == std::string_view::npos;
   const int high = hex_digit(sentence[sentence.size() - 2]);
   const int low = hex_digit(sentence[sentence.size() - 1]);
   if (high < 0 || low < 0) return false;
@@ -98,6 +105,7 @@ void FixParser::parse_nmea(const char* block, size_t length) {
     binaryMode_.store(false);
     record_interval(*type, now);
     take_sentence(*type, sentence);
+    message_taken();
   }
 }
 
@@ -114,8 +122,8 @@ void FixParser::record_interval(Sentence type, uint32_t now) {
 }
 
 void FixParser::take_sentence(Sentence type, std::string_view sentence) {
-  // "$GPxxx," then the fields up to the '*'.
-  const std::string_view body = sentence.substr(0, sentence.size() - 3);
+  // "$GPxxx," then the fields up to the '*' or the end.
+  const std::string_view body = has_checksum(sentence) ? sentence.substr(0, sentence.size() - 3) : sentence;
   if (body.size() > 6 && body[6] != ',') return;
   Fields fields;
   size_t start = 1;

@@ -1,4 +1,4 @@
-#include "port_setup.h"
+#include <monitor/port_setup.h>
 
 #include <cerrno>
 

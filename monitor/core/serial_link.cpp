@@ -1,4 +1,4 @@
-#include "serial_link.h"
+#include <monitor/serial_link.h>
 
 #include <array>
 #include <cerrno>
@@ -7,9 +7,9 @@
 
 #include <plat/device_map.h>
 
-#include "data_log.h"
-#include "port_setup.h"
-#include "sirf_frame.h"
+#include <monitor/data_log.h>
+#include <monitor/port_setup.h>
+#include <monitor/sirf_frame.h>
 
 namespace merrow {
 
@@ -40,6 +40,7 @@ bool SerialLink::open(int port, int baud, int parity) {
     return false;
   }
   reading_ = true;
+  deviceOpen_.store(true);
   return true;
 }
 
@@ -56,6 +57,7 @@ void SerialLink::close() {
   device_.Close();
   port_ = baud_ = -1;
   reading_ = false;
+  deviceOpen_.store(false);
 }
 
 bool SerialLink::wait_for_stop(uint32_t ms) {
@@ -82,6 +84,7 @@ void SerialLink::run() {
         device_.Close();
         if (plat::ComPortPresent(port_)) open_device(port_, baud_);
       }
+      deviceOpen_.store(device_.IsOpen());
     }
     if (rc != 0) {
       // Without this pause a port that keeps failing would spin the core.

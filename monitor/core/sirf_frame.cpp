@@ -1,4 +1,4 @@
-#include "sirf_frame.h"
+#include <monitor/sirf_frame.h>
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fix_parser.h"
-#include "text_number.h"
+#include <monitor/fix_parser.h>
+#include <monitor/text_number.h>
 
 namespace merrow {
 namespace {
@@ -52,12 +52,12 @@ void FixParser::parse_binary(const uint8_t* block, size_t length) {
   if (block == nullptr) return;
   std::lock_guard lock(mutex_);
   lastDataTick_.store(ticks_());
-  for (size_t i = 0; i < length; ++i) {
-    if (collector_.push(block[i])) {
-      binaryMode_.store(true);
-      dispatch_frame(collector_.payload(), collector_.payload_size());
-    }
-  }
+  collector_.push(block, length, [this](const uint8_t* payload, size_t size) {
+    binaryMode_.store(true);
+    if (frameHook_) frameHook_(payload, size);
+    dispatch_frame(payload, size);
+    message_taken();
+  });
 }
 
 void FixParser::dispatch_frame(const uint8_t* payload, size_t length) {

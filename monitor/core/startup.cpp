@@ -1,4 +1,4 @@
-#include "startup.h"
+#include <monitor/startup.h>
 
 #include <plat/registry.h>
 

@@ -1,4 +1,4 @@
-#include "text_number.h"
+#include <monitor/text_number.h>
 
 #include <algorithm>
 #include <charconv>

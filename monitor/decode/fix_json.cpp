@@ -1,4 +1,4 @@
-#include "fix_json.h"
+#include <monitor/fix_json.h>
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // merrow-decode: runs the monitor's message cutting and parsers over a
 // capture file, standard input or a serial port, and prints the fix model as
-// one line of JSON whenever it changes.
+// one line of JSON after every message that changes it.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -10,15 +10,17 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include <plat/device_map.h>
 #include <plat/machine.h>
 #include <plat/serial_device.h>
 
-#include "fix_json.h"
-#include "fix_parser.h"
-#include "port_setup.h"
-#include "receiver_stream.h"
-#include "serial_link.h"
+#include <monitor/fix_json.h>
+#include <monitor/fix_parser.h>
+#include <monitor/port_setup.h>
+#include <monitor/receiver_stream.h>
+#include <monitor/serial_link.h>
 
 namespace {
 
@@ -28,7 +30,9 @@ constexpr char kUsage[] =
     "       merrow-decode --device PATH\n"
     "\n"
     "Decodes NMEA sentences and SiRF binary messages as the monitor reads them\n"
-    "and prints the fix model as one JSON line whenever it changes.\n"
+    "and prints the fix model as one JSON line after every message that changes\n"
+    "it, so every fix of a capture shows, also when several arrive together.\n"
+    "(The monitor's window shows the model once a second.)\n"
     "\n"
     "  FILE           a capture file; '-' or nothing reads standard input\n"
     "  --port N       the serial port COM<N> of the device map, at 57600 baud\n"
@@ -47,51 +51,64 @@ std::atomic<bool> g_interrupted{false};
 
 void on_signal(int) { g_interrupted.store(true); }
 
+// Prints the model after every message that changed it. The parser calls
+// it on the thread that parses, which here is the only one.
 class Printer {
  public:
-  explicit Printer(merrow::FixParser& parser) : parser_(parser) {}
+  explicit Printer(merrow::FixParser& parser) {
+    parser.set_message_hook([this](const merrow::FixModel& now, bool binary) { print_if_changed(now, binary); });
+  }
 
-  void print_if_changed() {
-    merrow::FixModel now;
-    parser_.snapshot(now);
-    const bool binary = parser_.binary_mode();
+ private:
+  void print_if_changed(const merrow::FixModel& now, bool binary) {
     // The empty model before any message is no change worth a line.
     if (now == last_ && binary == lastBinary_) return;
     std::fputs(merrow::fix_json(now, binary).c_str(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);
     last_ = now;
     lastBinary_ = binary;
   }
 
- private:
-  merrow::FixParser& parser_;
   merrow::FixModel last_;
   bool lastBinary_ = false;
 };
 
+void complain(const char* what, int error) {
+  std::fprintf(stderr, "merrow-decode: %s: %s\n", what, std::strerror(error));
+}
+
 int decode_file(const char* name) {
   FILE* in = stdin;
+  const char* shownName = name != nullptr ? name : "standard input";
   if (name != nullptr) {
     in = std::fopen(name, "rb");
     if (in == nullptr) {
-      std::fprintf(stderr, "merrow-decode: cannot open %s: %s\n", name, std::strerror(errno));
+      complain(name, errno);
       return 1;
     }
+  }
+  // A directory opens for reading on this system and only fails at the
+  // first read; say what it is before reading.
+  struct stat info {};
+  if (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode)) {
+    complain(shownName, EISDIR);
+    if (in != stdin) std::fclose(in);
+    return 1;
   }
   merrow::FixParser parser;
   merrow::ReceiverStream stream(parser);
   Printer printer(parser);
   unsigned char piece[kFilePiece];
   size_t got;
+  errno = 0;
   while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) {
     stream.consume(piece, got);
-    printer.print_if_changed();
+    std::fflush(stdout);
   }
-  const bool failed = std::ferror(in) != 0;
+  const int readError = std::ferror(in) ? (errno != 0 ? errno : EIO) : 0;
   if (in != stdin) std::fclose(in);
-  if (failed) {
-    std::fprintf(stderr, "merrow-decode: read error\n");
+  if (readError != 0) {
+    complain(shownName, readError);
     return 1;
   }
   return 0;
@@ -100,6 +117,12 @@ int decode_file(const char* name) {
 int decode_device(const std::string& path) {
   plat::SerialDevice device;
   const int rc = merrow::open_monitor_port(device, path, merrow::kMonitorBaud);
+  if (rc == ENOTTY) {
+    // A file, /dev/null or a FIFO opens but takes no line settings.
+    std::fprintf(stderr, "merrow-decode: cannot open %s: not a serial device (a capture is read as FILE)\n",
+                 path.c_str());
+    return 1;
+  }
   if (rc != 0) {
     std::fprintf(stderr, "merrow-decode: cannot open %s: %s\n", path.c_str(), std::strerror(rc));
     return 1;
@@ -119,7 +142,7 @@ int decode_device(const std::string& path) {
     }
     if (got > 0) {
       stream.consume(buffer, got);
-      printer.print_if_changed();
+      std::fflush(stdout);
     }
     plat::Sleep(kPortPacingMs);
   }

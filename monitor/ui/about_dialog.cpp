@@ -1,11 +1,11 @@
-#include "about_dialog.h"
+#include <monitor/ui/about_dialog.h>
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "artwork.h"
+#include <monitor/ui/artwork.h>
 
 namespace merrow {
 

@@ -1,4 +1,4 @@
-#include "artwork.h"
+#include <monitor/ui/artwork.h>
 
 #include <QFont>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <QLinearGradient>
 #include <QtMath>
 
-#include "logic/sky_geometry.h"
+#include <monitor/logic/sky_geometry.h>
 
 namespace merrow {
 namespace {
@@ -52,34 +52,8 @@ void paint_sky_face(QPainter& p, const QRectF& face) {
   p.drawLine(centre + QPointF(-4, 0), centre + QPointF(4, 0));
   p.drawLine(centre + QPointF(0, -4), centre + QPointF(0, 4));
 
-  // Ring labels along the north-east spoke, out of the satellites' way.
-  QFont small = p.font();
-  small.setPixelSize(qMax(8, qRound(radius / 13.0)));
-  p.setFont(small);
-  p.setPen(QColor(255, 255, 255, 120));
-  for (int elevation : {60, 30}) {
-    const qreal r = radius * (90 - elevation) / 90.0;
-    const qreal a = qDegreesToRadians(90.0 - 45.0);
-    p.drawText(centre + QPointF(r * qCos(a) + 3, -r * qSin(a) - 3), QString::number(elevation) + QChar(0x00B0));
-  }
-
-  // Compass letters just inside the rim.
-  QFont bold = p.font();
-  bold.setPixelSize(qMax(9, qRound(radius / 10.0)));
-  bold.setBold(true);
-  p.setFont(bold);
-  p.setPen(QColor(255, 255, 255, 200));
-  const qreal inset = radius - bold.pixelSize() * 0.9;
-  const struct {
-    const char* text;
-    int azimuth;
-  } letters[] = {{"N", 0}, {"E", 90}, {"S", 180}, {"W", 270}};
-  for (const auto& letter : letters) {
-    const qreal a = qDegreesToRadians(90.0 - letter.azimuth);
-    const QPointF at = centre + QPointF(inset * qCos(a), -inset * qSin(a));
-    const QRectF box(at.x() - 10, at.y() - 10, 20, 20);
-    p.drawText(box, Qt::AlignCenter, QString::fromLatin1(letter.text));
-  }
+  // The ring labels and the compass letters are the sky view's: they are
+  // placed around the satellites, which the face does not know.
   p.restore();
 }
 

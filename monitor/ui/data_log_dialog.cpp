@@ -1,20 +1,21 @@
-#include "data_log_dialog.h"
+#include <monitor/ui/data_log_dialog.h>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "user_prompt.h"
+#include <monitor/ui/user_prompt.h>
 
 namespace merrow {
 
-DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, const QString& status,
+DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, StatusSource status,
                              UserPrompt& prompt, QWidget* parent)
-    : QDialog(parent), monitorPort_(monitorPort), prompt_(prompt) {
+    : QDialog(parent), monitorPort_(monitorPort), prompt_(prompt), status_(std::move(status)) {
   setWindowTitle(tr("Data Log"));
 
   auto* group = new QGroupBox(tr("Data Log Path"), this);
@@ -54,13 +55,23 @@ DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, co
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
   layout->addWidget(overwrite_);
-  if (!status.isEmpty()) {
-    auto* statusLabel = new QLabel(status, this);
-    statusLabel->setObjectName("status");
-    layout->addWidget(statusLabel);
-  }
+  // Always there and wide enough for any count, so that the dialog keeps
+  // its size while the counts grow.
+  statusLabel_ = new QLabel(this);
+  statusLabel_->setObjectName("status");
+  statusLabel_->setMinimumWidth(
+      QFontMetrics(statusLabel_->font()).horizontalAdvance(tr("%1 bytes logged, %2 dropped").arg(9999999999).arg(9999999999)));
+  layout->addWidget(statusLabel_);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  refresh_status();
+  connect(&statusTimer_, &QTimer::timeout, this, &DataLogDialog::refresh_status);
+  statusTimer_.start(kStatusRefreshMs);
+}
+
+void DataLogDialog::refresh_status() {
+  const QString text = status_ ? status_() : QString();
+  if (statusLabel_->text() != text) statusLabel_->setText(text);
 }
 
 DataLogSettings DataLogDialog::settings() const {

@@ -2,8 +2,8 @@
 // stored and shows what the receiver reports.
 #include <QApplication>
 
-#include "monitor_window.h"
-#include "user_prompt.h"
+#include <monitor/ui/monitor_window.h>
+#include <monitor/ui/user_prompt.h>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

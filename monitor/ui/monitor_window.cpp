@@ -1,13 +1,11 @@
-#include "monitor_window.h"
+#include <monitor/ui/monitor_window.h>
 
 #include <chrono>
-#include <initializer_list>
 
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,21 +17,24 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <plat/device_map.h>
 #include <plat/machine.h>
 
-#include "about_dialog.h"
-#include "artwork.h"
-#include "data_log_dialog.h"
-#include "logic/data_log_opener.h"
-#include "logic/display_format.h"
-#include "logic/test_request.h"
-#include "logic/text_format.h"
-#include "nmea_config_dialog.h"
-#include "receiver_config_dialog.h"
-#include "sky_view.h"
-#include "startup.h"
-#include "ttff_config_dialog.h"
-#include "user_prompt.h"
+#include <monitor/ui/about_dialog.h>
+#include <monitor/ui/artwork.h>
+#include <monitor/ui/data_log_dialog.h>
+#include <monitor/logic/data_log_opener.h>
+#include <monitor/logic/display_format.h>
+#include <monitor/logic/test_request.h>
+#include <monitor/logic/text_format.h>
+#include <monitor/ui/nmea_config_dialog.h>
+#include <monitor/ui/receiver_config_dialog.h>
+#include <monitor/ui/sky_view.h>
+#include <monitor/startup.h>
+#include <monitor/ui/ttff_config_dialog.h>
+#include <monitor/ui/port_combo_box.h>
+#include <monitor/ui/user_prompt.h>
+#include <monitor/ui/value_panel.h>
 
 namespace merrow {
 namespace {
@@ -52,56 +53,55 @@ void set_text(QLabel* label, const std::string& value) {
   if (label->text() != t) label->setText(t);
 }
 
-QLabel* value_label(QWidget* parent, const char* name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  QFont font = label->font();
-  font.setWeight(QFont::DemiBold);
-  label->setFont(font);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
-}
-
-QLabel* caption(QWidget* parent, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-  label->setPalette(palette);
-  return label;
-}
-
-// The rows of a value panel: captions in column 0, values in column 1 (wide
-// enough for a position), the rest of the width left free.
-class PanelRows {
- public:
-  PanelRows(QWidget* panel, const QFont& fixed) : grid_(new QGridLayout(panel)) {
-    grid_->setContentsMargins(4, 4, 4, 4);
-    grid_->setHorizontalSpacing(14);
-    grid_->setVerticalSpacing(7);
-    grid_->setColumnStretch(2, 1);
-    grid_->setColumnMinimumWidth(
-        1, QFontMetrics(fixed).horizontalAdvance("000 deg 00' 00.00\" W") + 8);
-  }
-  // `other` shares the value's cell; only one of the two shows at a time.
-  void add(QLabel* captionLabel, QWidget* value, QWidget* other = nullptr) {
-    grid_->addWidget(captionLabel, row_, 0);
-    grid_->addWidget(value, row_, 1);
-    if (other) grid_->addWidget(other, row_, 1);
-    ++row_;
-  }
-  void finish() { grid_->setRowStretch(row_, 1); }
-
- private:
-  QGridLayout* grid_;
-  int row_ = 0;
+// The actions of the Action button, in the order of MonitorAction.
+constexpr const char* kActionNames[] = {
+    QT_TRANSLATE_NOOP("merrow::MonitorWindow", "Port Reset"),
+    QT_TRANSLATE_NOOP("merrow::MonitorWindow", "Cold Start"),
+    QT_TRANSLATE_NOOP("merrow::MonitorWindow", "Warm Start"),
+    QT_TRANSLATE_NOOP("merrow::MonitorWindow", "Hot Start"),
 };
 
-// Position texts keep their columns when the digits change.
-void use_position_font(const QFont& fixed, std::initializer_list<QLabel*> labels) {
-  QFont f = fixed;
-  f.setWeight(QFont::DemiBold);
-  for (QLabel* label : labels) label->setFont(f);
+// The panels' fields. Binary output shows time of week and week where NMEA
+// output shows date and time.
+#define PANEL_TEXT(text) QT_TRANSLATE_NOOP("merrow::ValuePanel", text)
+ValuePanel::Row date_row() {
+  return {ValueField::Date, PANEL_TEXT("Date:"), ValueField::TimeOfWeek, PANEL_TEXT("TOW:")};
 }
+ValuePanel::Row time_row() {
+  return {ValueField::Time, PANEL_TEXT("Time:"), ValueField::Week, PANEL_TEXT("Week:")};
+}
+const std::vector<ValuePanel::Row>& full_rows() {
+  static const std::vector<ValuePanel::Row> rows = {
+      date_row(),
+      time_row(),
+      ValuePanel::row(ValueField::Longitude, PANEL_TEXT("Longitude:")),
+      ValuePanel::row(ValueField::Latitude, PANEL_TEXT("Latitude:")),
+      ValuePanel::row(ValueField::Altitude, PANEL_TEXT("Altitude:")),
+      ValuePanel::row(ValueField::Speed, PANEL_TEXT("Speed:")),
+      ValuePanel::row(ValueField::Course, PANEL_TEXT("Course:")),
+      ValuePanel::row(ValueField::Hdop, PANEL_TEXT("HDOP:")),
+      ValuePanel::row(ValueField::Pdop, PANEL_TEXT("PDOP:")),
+      ValuePanel::row(ValueField::FixState, PANEL_TEXT("Fix:")),
+  };
+  return rows;
+}
+// Where and whether, beside the signal bars.
+const std::vector<ValuePanel::Row>& compact_rows() {
+  static const std::vector<ValuePanel::Row> rows = {
+      date_row(),
+      time_row(),
+      ValuePanel::row(ValueField::Longitude, PANEL_TEXT("Longitude:")),
+      ValuePanel::row(ValueField::Latitude, PANEL_TEXT("Latitude:")),
+      ValuePanel::row(ValueField::FixState, PANEL_TEXT("Fix:")),
+  };
+  return rows;
+}
+#undef PANEL_TEXT
+
+constexpr double kCompactSkyScale = 0.75;
+
+// The widest text the port indicator shows, so that the row never moves.
+constexpr char kWidestPortText[] = "COM255 missing";
 
 }  // namespace
 
@@ -135,57 +135,9 @@ void MonitorWindow::build_controls() {
 
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-  // The full panel: every value.
-  auto* full = new QWidget(this);
-  dateCaption_ = caption(full, tr("Date:"));
-  timeCaption_ = caption(full, tr("Time:"));
-  dateLabel_ = value_label(full, "date");
-  timeLabel_ = value_label(full, "time");
-  towLabel_ = value_label(full, "timeOfWeek");
-  weekLabel_ = value_label(full, "week");
-  longitudeLabel_ = value_label(full, "longitude");
-  latitudeLabel_ = value_label(full, "latitude");
-  altitudeLabel_ = value_label(full, "altitude");
-  speedLabel_ = value_label(full, "speed");
-  courseLabel_ = value_label(full, "course");
-  hdopLabel_ = value_label(full, "hdop");
-  pdopLabel_ = value_label(full, "pdop");
-  fixLabel_ = value_label(full, "fixState");
-  ttffLabel_ = value_label(full, "ttff");
-  use_position_font(fixed, {longitudeLabel_, latitudeLabel_});
-  PanelRows fullRows(full, fixed);
-  fullRows.add(dateCaption_, dateLabel_, towLabel_);
-  fullRows.add(timeCaption_, timeLabel_, weekLabel_);
-  fullRows.add(caption(full, tr("Longitude:")), longitudeLabel_);
-  fullRows.add(caption(full, tr("Latitude:")), latitudeLabel_);
-  fullRows.add(caption(full, tr("Altitude:")), altitudeLabel_);
-  fullRows.add(caption(full, tr("Speed:")), speedLabel_);
-  fullRows.add(caption(full, tr("Course:")), courseLabel_);
-  fullRows.add(caption(full, tr("HDOP:")), hdopLabel_);
-  fullRows.add(caption(full, tr("PDOP:")), pdopLabel_);
-  fullRows.add(caption(full, tr("Fix:")), fixLabel_);
-  fullRows.add(caption(full, tr("TTFF:")), ttffLabel_);
-  fullRows.finish();
-
-  // The compact panel: where and whether, beside the signal bars.
-  auto* compact = new QWidget(this);
-  compactDateCaption_ = caption(compact, tr("Date:"));
-  compactTimeCaption_ = caption(compact, tr("Time:"));
-  compactDate_ = value_label(compact, "compactDate");
-  compactTime_ = value_label(compact, "compactTime");
-  compactTow_ = value_label(compact, "compactTimeOfWeek");
-  compactWeek_ = value_label(compact, "compactWeek");
-  compactLongitude_ = value_label(compact, "compactLongitude");
-  compactLatitude_ = value_label(compact, "compactLatitude");
-  compactFix_ = value_label(compact, "compactFixState");
-  use_position_font(fixed, {compactLongitude_, compactLatitude_});
-  PanelRows compactRows(compact, fixed);
-  compactRows.add(compactDateCaption_, compactDate_, compactTow_);
-  compactRows.add(compactTimeCaption_, compactTime_, compactWeek_);
-  compactRows.add(caption(compact, tr("Longitude:")), compactLongitude_);
-  compactRows.add(caption(compact, tr("Latitude:")), compactLatitude_);
-  compactRows.add(caption(compact, tr("Fix:")), compactFix_);
-  compactRows.finish();
+  fullPanel_ = new ValuePanel(full_rows(), QString(), this);
+  ttffLabel_ = fullPanel_->add_extra_row(QT_TRANSLATE_NOOP("merrow::ValuePanel", "TTFF:"), "ttff");
+  compactPanel_ = new ValuePanel(compact_rows(), "compact", this);
 
   // The raw view: the last lines the receiver sent.
   rawLines_ = new QListWidget(this);
@@ -194,8 +146,8 @@ void MonitorWindow::build_controls() {
   rawLines_->setSelectionMode(QAbstractItemView::NoSelection);
 
   panels_ = new QStackedWidget(this);
-  panels_->addWidget(full);
-  panels_->addWidget(compact);
+  panels_->addWidget(fullPanel_);
+  panels_->addWidget(compactPanel_);
   panels_->addWidget(rawLines_);
 
   auto* body = new QHBoxLayout;
@@ -203,19 +155,23 @@ void MonitorWindow::build_controls() {
   body->addWidget(skyView_, 0, Qt::AlignTop);
   body->addWidget(panels_, 1);
 
-  portCombo_ = new QComboBox(this);
+  portCombo_ = new PortComboBox(this);
   portCombo_->setObjectName("port");
   for (int port = 1; port <= kComboPorts; ++port) portCombo_->addItem(QString("COM%1").arg(port));
-  portCombo_->setToolTip(tr("The port that Port Reset opens"));
+  portCombo_->mark_present_ports();
+  portCombo_->setToolTip(tr("The port that Port Reset opens; ports that exist are in bold"));
   baudCombo_ = new QComboBox(this);
   baudCombo_->setObjectName("baud");
   for (uint32_t rate : kBaudRates) baudCombo_->addItem(QString::number(rate), rate);
   baudCombo_->setCurrentIndex(kDefaultBaudIndex);
   baudCombo_->setToolTip(tr("The port's line rate"));
   connect(baudCombo_, &QComboBox::activated, this, &MonitorWindow::baud_chosen);
+  // In the compact view's panel, so that the row of buttons is the same in
+  // both views and the compact window the smaller one.
+  compactPanel_->add_extra_row(QT_TRANSLATE_NOOP("merrow::ValuePanel", "Baud rate:"), baudCombo_);
   actionCombo_ = new QComboBox(this);
   actionCombo_->setObjectName("actions");
-  actionCombo_->addItems({"Port Reset", "Cold Start", "Warm Start", "Hot Start"});
+  fill_actions();
   actionButton_ = new QPushButton(tr("Action"), this);
   actionButton_->setObjectName("action");
   // Wide enough for "9999 Times" without the row moving.
@@ -223,9 +179,18 @@ void MonitorWindow::build_controls() {
   connect(actionButton_, &QPushButton::clicked, this, &MonitorWindow::action_clicked);
   portLabel_ = new QLabel(this);
   portLabel_->setObjectName("portState");
+  portLabel_->setFixedWidth(QFontMetrics(font()).horizontalAdvance(kWidestPortText) + 4);
   portLabel_->hide();
   portLamp_ = new QLabel(this);
+  portLamp_->setObjectName("portLamp");
+  portLamp_->setFixedSize(10, 10);
   portLamp_->hide();
+  // Hidden until the port is tried, but its room is kept.
+  for (QWidget* w : {static_cast<QWidget*>(portLabel_), static_cast<QWidget*>(portLamp_)}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
   toolsMenu_ = build_tools_menu();
   toolsButton_ = new QToolButton(this);
   toolsButton_->setObjectName("tools");
@@ -245,7 +210,6 @@ void MonitorWindow::build_controls() {
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(portCombo_);
-  controls->addWidget(baudCombo_);
   controls->addSpacing(4);
   controls->addWidget(portLamp_);
   controls->addWidget(portLabel_);
@@ -303,7 +267,10 @@ void MonitorWindow::start() {
 void MonitorWindow::try_open_port() {
   ++startupAttempts_;
   const int port = stored_com_port();
+  lastPort_ = port;
   if (link_.open(port, selected_baud(), 0)) {
+    // The 5 s without data count from the opening.
+    link_.parser().set_last_data_tick(plat::GetTickCount());
     show_port_state();
     start_data_log(dataLogSettings_.overwrite);
     return;
@@ -312,27 +279,53 @@ void MonitorWindow::try_open_port() {
     QTimer::singleShot(static_cast<int>(options_.startupRetryMs), this, &MonitorWindow::try_open_port);
     return;
   }
+  startupFailed_ = true;
   show_port_state();
   prompt_.stop(this, tr("BlueTooth"), tr("Please run  Orletta first"));
   emit startup_failed();
 }
 
+PortHealth MonitorWindow::port_health_now() {
+  PortFacts facts;
+  facts.open = link_.is_open();
+  facts.deviceOpen = link_.device_open();
+  facts.devicePresent = lastPort_ > 0 && plat::ComPortPresent(lastPort_);
+  facts.dataFlowing = facts.open && plat::GetTickCount() - link_.parser().last_data_tick() <= kNoDataMs;
+  return port_health(facts);
+}
+
+// The indicator beside the port: green with the port's name while data
+// comes, red and saying why when it does not.
 void MonitorWindow::show_port_state() {
   if (link_.is_open()) {
-    const int port = link_.port();
-    portLabel_->setText(QString("COM%1").arg(port));
-    const QString name = QString("COM%1").arg(port);
+    const QString name = QString("COM%1").arg(link_.port());
     int index = portCombo_->findText(name);
     if (index < 0) {
       portCombo_->addItem(name);
       index = portCombo_->count() - 1;
     }
     portCombo_->setCurrentIndex(index);
-  } else {
-    portLabel_->setText(tr("COM is off"));
   }
+  QString text;
+  bool good = false;
+  if (startupFailed_ && !link_.is_open()) {
+    text = tr("COM is off");
+  } else {
+    const PortHealth health = port_health_now();
+    good = healthy(health);
+    switch (health) {
+      case PortHealth::Receiving: text = QString("COM%1").arg(lastPort_); break;
+      case PortHealth::NoData: text = tr("No data"); break;
+      case PortHealth::Missing: text = tr("COM%1 missing").arg(lastPort_); break;
+      case PortHealth::Failed: text = tr("COM%1 failed").arg(lastPort_); break;
+    }
+  }
+  if (portLabel_->text() != text) portLabel_->setText(text);
   portLabel_->show();
-  portLamp_->setPixmap(port_lamp(link_.is_open(), 10, devicePixelRatioF()));
+  if (portLamp_->property("healthy").toBool() != good || portLamp_->pixmap().isNull()) {
+    portLamp_->setPixmap(port_lamp(good, 10, devicePixelRatioF()));
+    portLamp_->setProperty("healthy", good);
+  }
   portLamp_->show();
 }
 
@@ -341,8 +334,11 @@ void MonitorWindow::reopen_port(int port, int baud) {
   // one: a Port Reset must not empty the file.
   link_.close();
   stop_data_log();
-  link_.open(port, baud, 0);
-  link_.parser().set_last_data_tick(plat::GetTickCount());
+  lastPort_ = port;
+  startupFailed_ = false;
+  // The 5 s without data count from the reopening; a port that did not
+  // open has no data at all.
+  if (link_.open(port, baud, 0)) link_.parser().set_last_data_tick(plat::GetTickCount());
   show_port_state();
   if (link_.is_open()) start_data_log(false);
 }
@@ -358,7 +354,9 @@ void MonitorWindow::baud_chosen(int) {
 // ---- The tick ----
 
 bool MonitorWindow::data_flowing() {
-  return plat::GetTickCount() - link_.parser().last_data_tick() <= kNoDataMs;
+  // A closed or lost port has no data, whatever came before it failed.
+  return link_.is_open() && link_.device_open() &&
+         plat::GetTickCount() - link_.parser().last_data_tick() <= kNoDataMs;
 }
 
 uint64_t MonitorWindow::now_ms() {
@@ -382,6 +380,7 @@ void MonitorWindow::tick() {
       show_ttff_counter();
       break;
   }
+  if (portLabel_->isVisible() || link_.is_open()) show_port_state();
   actionButton_->setText(text(ttff_.action_label()));
   if (view_ == kRawView && !paused_) refresh_raw_lines();
 }
@@ -396,52 +395,8 @@ void MonitorWindow::show_ttff_counter() {
 void MonitorWindow::show_snapshot(const FixModel& m, bool binaryMode) {
   display_ = m;
   const bool full = fullRedraw_ || binaryMode != previousBinary_;
-  const FixModel& p = previous_;
-
-  dateLabel_->setVisible(!binaryMode);
-  timeLabel_->setVisible(!binaryMode);
-  towLabel_->setVisible(binaryMode);
-  weekLabel_->setVisible(binaryMode);
-  compactDate_->setVisible(!binaryMode);
-  compactTime_->setVisible(!binaryMode);
-  compactTow_->setVisible(binaryMode);
-  compactWeek_->setVisible(binaryMode);
-  for (QLabel* c : {dateCaption_, compactDateCaption_}) c->setText(binaryMode ? tr("TOW:") : tr("Date:"));
-  for (QLabel* c : {timeCaption_, compactTimeCaption_}) c->setText(binaryMode ? tr("Week:") : tr("Time:"));
-
-  if (full || m.year != p.year || m.month != p.month || m.day != p.day) {
-    set_text(dateLabel_, format_date(m));
-    set_text(compactDate_, format_date(m));
-  }
-  if (full || m.hour != p.hour || m.minute != p.minute || m.second != p.second) {
-    set_text(timeLabel_, format_time(m));
-    set_text(compactTime_, format_time(m));
-  }
-  if (full || m.timeOfWeek != p.timeOfWeek) {
-    set_text(towLabel_, format_time_of_week(m));
-    set_text(compactTow_, format_time_of_week(m));
-  }
-  if (full || m.week != p.week) {
-    set_text(weekLabel_, format_week(m));
-    set_text(compactWeek_, format_week(m));
-  }
-  if (full || m.longitude != p.longitude) {
-    set_text(longitudeLabel_, format_longitude(m.longitude));
-    set_text(compactLongitude_, format_longitude(m.longitude));
-  }
-  if (full || m.latitude != p.latitude) {
-    set_text(latitudeLabel_, format_latitude(m.latitude));
-    set_text(compactLatitude_, format_latitude(m.latitude));
-  }
-  if (full || m.course != p.course) set_text(courseLabel_, format_course(m));
-  if (full || m.hdop != p.hdop || m.binaryHdop != p.binaryHdop) set_text(hdopLabel_, format_hdop(m, binaryMode));
-  if (full || m.pdop != p.pdop) set_text(pdopLabel_, format_pdop(m));
-  if (full || m.altitude != p.altitude) set_text(altitudeLabel_, format_altitude(m));
-  if (full || m.speed != p.speed) set_text(speedLabel_, format_speed(m, binaryMode));
-  if (full || m.fixMode != p.fixMode || m.fixQuality != p.fixQuality || m.fixValid != p.fixValid) {
-    set_text(fixLabel_, fix_state_text(m));
-    set_text(compactFix_, fix_state_text(m));
-  }
+  fullPanel_->show_values(m, binaryMode, full);
+  compactPanel_->show_values(m, binaryMode, full);
   skyView_->set_model(m);
   previous_ = m;
   previousBinary_ = binaryMode;
@@ -449,14 +404,12 @@ void MonitorWindow::show_snapshot(const FixModel& m, bool binaryMode) {
 }
 
 void MonitorWindow::blank_values() {
-  for (QLabel* label : {dateLabel_, timeLabel_, towLabel_, weekLabel_, longitudeLabel_, latitudeLabel_,
-                        compactDate_, compactTime_, compactTow_, compactWeek_, compactLongitude_, compactLatitude_,
-                        courseLabel_, hdopLabel_, pdopLabel_, altitudeLabel_, speedLabel_, fixLabel_, compactFix_,
-                        ttffLabel_})
-    label->clear();
+  fullPanel_->blank();
+  compactPanel_->blank();
+  ttffLabel_->clear();
   shownTtff_ = -1;
   skyView_->set_model(FixModel{});
-  // Whatever comes next is written whole, zeros included.
+  // Whatever comes next is written whole.
   fullRedraw_ = true;
 }
 
@@ -475,10 +428,7 @@ void MonitorWindow::switch_view() {
   apply_view();
   fullRedraw_ = true;
   if (view_ == kFullView) set_text(ttffLabel_, format_text("%d", selected_baud()));
-  if (view_ == kCompactView) {
-    set_text(dateLabel_, format_date(display_));
-    set_text(compactDate_, format_date(display_));
-  }
+  if (view_ == kCompactView) compactPanel_->show_values(display_, previousBinary_, true);
   if (view_ != kRawView) skyView_->start_zoom();
   shownTtff_ = -1;
 }
@@ -486,6 +436,9 @@ void MonitorWindow::switch_view() {
 void MonitorWindow::apply_view() {
   skyView_->setVisible(view_ != kRawView);
   skyView_->set_bars_visible(view_ == kCompactView);
+  // The compact view is the smaller window: its sky, with the bars below,
+  // is drawn smaller than the full view's.
+  skyView_->set_scale(view_ == kCompactView ? scale_ * kCompactSkyScale : scale_);
   panels_->setCurrentIndex(view_);
   // The window takes the size of the panel shown, not of the largest one.
   for (int i = 0; i < panels_->count(); ++i)
@@ -496,7 +449,6 @@ void MonitorWindow::apply_view() {
                                                       QFontMetrics(rawLines_->font()).lineSpacing() * 21)
                                               : QSize(0, 0));
   panels_->updateGeometry();
-  baudCombo_->setVisible(view_ == kCompactView);
   if (view_ == kRawView) {
     aboutButton_->setText(paused_ ? tr("Continue") : tr("Pause"));
     refresh_raw_lines();
@@ -533,6 +485,11 @@ void MonitorWindow::open_about() {
 
 // ---- Actions and the test ----
 
+void MonitorWindow::fill_actions() {
+  actionCombo_->clear();
+  for (const char* name : kActionNames) actionCombo_->addItem(tr(name));
+}
+
 void MonitorWindow::action_clicked() { run_action(static_cast<MonitorAction>(std::max(0, actionCombo_->currentIndex()))); }
 
 void MonitorWindow::run_action(MonitorAction action) {
@@ -540,9 +497,16 @@ void MonitorWindow::run_action(MonitorAction action) {
     case MonitorAction::PortReset: {
       const int selected = actionCombo_->currentIndex();
       reopen_port(portCombo_->currentIndex() + 1, selected_baud());
-      actionCombo_->clear();
-      actionCombo_->addItems({"Port Reset", "Cold Start", "Warm Start", "Hot Start"});
+      fill_actions();
       actionCombo_->setCurrentIndex(std::max(0, selected));
+      if (!link_.is_open()) {
+        // Nothing to show until a port works again; the next tick stops the
+        // TTFF counter, as it does whenever no data comes.
+        clear_models();
+        blank_values();
+        shownTtff_ = -1;
+        return;
+      }
       break;
     }
     case MonitorAction::ColdStart:
@@ -606,7 +570,7 @@ void MonitorWindow::send_nmea_config(const NmeaOutputConfig& config) {
 // ---- The data log ----
 
 void MonitorWindow::open_data_log_dialog() {
-  DataLogDialog dialog(dataLogSettings_, link_.port(), data_log_status(), prompt_, this);
+  DataLogDialog dialog(dataLogSettings_, link_.port(), [this] { return data_log_status(); }, prompt_, this);
   if (dialog.exec() == QDialog::Accepted) apply_data_log(dialog.settings());
 }
 

@@ -1,4 +1,4 @@
-#include "nmea_config_dialog.h"
+#include <monitor/ui/nmea_config_dialog.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +43,7 @@ NmeaConfigDialog::NmeaConfigDialog(const NmeaOutputConfig& initial, QWidget* par
     for (int rate = 0; rate <= kMaxSentenceRate; ++rate) rate_[n]->addItem(QString::number(rate));
     rate_[n]->setCurrentIndex(std::clamp(initial.rate[n], 0, kMaxSentenceRate));
     rate_[n]->setEnabled(initial.enabled[n]);
-    connect(enabled_[n], &QCheckBox::toggled, rate_[n], &QWidget::setEnabled);
+    connect(enabled_[n], &QCheckBox::toggled, this, [this, n](bool on) { sentence_toggled(n, on); });
     sentenceLayout->addWidget(enabled_[n], i % 3, (i / 3) * 2);
     sentenceLayout->addWidget(rate_[n], i % 3, (i / 3) * 2 + 1);
   }
@@ -58,6 +58,13 @@ NmeaConfigDialog::NmeaConfigDialog(const NmeaOutputConfig& initial, QWidget* par
   layout->addWidget(sentences);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// A ticked sentence at rate 0 would still not be sent: ticking it asks for
+// it once a second.
+void NmeaConfigDialog::sentence_toggled(size_t sentence, bool on) {
+  rate_[sentence]->setEnabled(on);
+  if (on && rate_[sentence]->currentIndex() == 0) rate_[sentence]->setCurrentIndex(1);
 }
 
 void NmeaConfigDialog::interval_changed(int index) {

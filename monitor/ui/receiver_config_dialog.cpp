@@ -1,13 +1,13 @@
-#include "receiver_config_dialog.h"
+#include <monitor/ui/receiver_config_dialog.h>
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "user_prompt.h"
+#include <monitor/ui/user_prompt.h>
 
 namespace merrow {
 
@@ -40,16 +40,16 @@ ReceiverConfigDialog::ReceiverConfigDialog(ReceiverSettings& settings, UserPromp
   connect(defaults, &QPushButton::clicked, this, &ReceiverConfigDialog::restore_defaults);
   auto* cancel = new QPushButton(tr("Cancel"), this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(defaults);
-  buttons->addStretch();
-  buttons->addWidget(okButton);
-  buttons->addWidget(cancel);
+  // The same button row as every dialog of the monitor.
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(okButton, QDialogButtonBox::AcceptRole);
+  buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+  buttons->addButton(defaults, QDialogButtonBox::ResetRole);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addSpacing(6);
-  layout->addLayout(buttons);
+  layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -1,18 +1,22 @@
-#include "sky_view.h"
+#include <monitor/ui/sky_view.h>
 
 #include <algorithm>
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
+#include <QPainterPath>
 #include <QPainter>
 
-#include "artwork.h"
-#include "logic/sky_geometry.h"
+#include <monitor/ui/artwork.h>
+#include <monitor/logic/sky_geometry.h>
 
 namespace merrow {
 namespace {
 
 const QColor kPanel(0x16, 0x1D, 0x27);
 constexpr int kZoomIntervalMs = 15;
+// Room between a satellite's disc and a ring label's centre.
+constexpr int kRingLabelClearance = 8;
 
 QColor to_colour(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 
@@ -65,9 +69,12 @@ void SkyView::advance_zoom() {
 
 const QPixmap& SkyView::face(qreal pixelScale) const {
   if (face_.isNull() || facePixelScale_ != pixelScale) {
-    const int pixels = qRound(kFaceSize * pixelScale);
+    // Never fewer pixels than the face's own size: a smaller view draws the
+    // face scaled down rather than a pixmap with a ratio below one.
+    const qreal ratio = std::max<qreal>(pixelScale, 1.0);
+    const int pixels = qRound(kFaceSize * ratio);
     face_ = QPixmap(pixels, pixels);
-    face_.setDevicePixelRatio(pixelScale);
+    face_.setDevicePixelRatio(ratio);
     face_.fill(Qt::transparent);
     QPainter p(&face_);
     paint_sky_face(p, QRectF(0, 0, kFaceSize, kFaceSize));
@@ -119,9 +126,52 @@ void SkyView::paint_zoom_step(QPainter& p, qreal pixelScale) const {
 
 void SkyView::paint_buffer(QPainter& p, qreal pixelScale) const {
   paint_panel(p);
-  p.drawPixmap(QPointF(kFaceLeft, kFaceTop), face(pixelScale));
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.drawPixmap(QRectF(kFaceLeft, kFaceTop, kFaceSize, kFaceSize), face(pixelScale), QRectF(face(pixelScale).rect()));
+  paint_compass_letters(p);
   if (barsVisible_) paint_bars(p);
   paint_satellites(p);
+  paint_ring_labels(p);
+}
+
+void SkyView::paint_compass_letters(QPainter& p) const {
+  p.save();
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  QFont bold = p.font();
+  bold.setPixelSize(12);
+  bold.setBold(true);
+  p.setFont(bold);
+  p.setPen(QColor(255, 255, 255, 200));
+  const QPointF centre(kFaceLeft + kFaceSize / 2.0, kFaceTop + kFaceSize / 2.0);
+  const struct {
+    const char* text;
+    QPointF direction;
+  } letters[] = {{"N", {0, -1}}, {"E", {1, 0}}, {"S", {0, 1}}, {"W", {-1, 0}}};
+  for (const auto& letter : letters) {
+    const QPointF at = centre + letter.direction * kLetterRadius;
+    p.drawText(QRectF(at.x() - 8, at.y() - 8, 16, 16), Qt::AlignCenter, QString::fromLatin1(letter.text));
+  }
+  p.restore();
+}
+
+// Drawn last, on the diagonal that satellites leave free, with a dark halo
+// that keeps them legible should a satellite still come close.
+void SkyView::paint_ring_labels(QPainter& p) const {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QFont small = p.font();
+  small.setPixelSize(9);
+  const int azimuth = ring_label_azimuth(model_, kFaceSize, kSatelliteRadius, kRingLabelClearance);
+  for (int elevation : kRingLabelElevations) {
+    const SkyPoint at = sky_point(elevation, azimuth, kFaceSize, kFaceSize);
+    const QString text = QString::number(elevation) + QChar(0x00B0);
+    const qreal width = QFontMetricsF(small).horizontalAdvance(text);
+    QPainterPath path;
+    path.addText(QPointF(kFaceLeft + at.x - width / 2, kFaceTop + at.y + 3), small, text);
+    p.strokePath(path, QPen(QColor(0x0C, 0x24, 0x3D, 220), 3.0));
+    p.fillPath(path, QColor(255, 255, 255, 170));
+  }
+  p.restore();
 }
 
 void SkyView::paint_satellites(QPainter& p) const {

@@ -1,4 +1,4 @@
-#include "ttff_config_dialog.h"
+#include <monitor/ui/ttff_config_dialog.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,12 +9,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "user_prompt.h"
+#include <monitor/ui/user_prompt.h>
 
 namespace merrow {
 namespace {
@@ -98,17 +99,17 @@ TtffConfigDialog::TtffConfigDialog(const TestRequest& initial, UserPrompt& promp
   connect(start, &QPushButton::clicked, this, &TtffConfigDialog::start_test);
   auto* cancel = new QPushButton(tr("Cancel"), this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(start);
-  buttons->addWidget(cancel);
+  // The same button row as every dialog of the monitor.
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(start, QDialogButtonBox::AcceptRole);
+  buttons->addButton(cancel, QDialogButtonBox::RejectRole);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(typeBox);
   layout->addWidget(durationBox);
   layout->addWidget(resetBox);
   layout->addWidget(logBox);
-  layout->addLayout(buttons);
+  layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

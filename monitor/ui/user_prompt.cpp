@@ -1,4 +1,4 @@
-#include "user_prompt.h"
+#include <monitor/ui/user_prompt.h>
 
 #include <QMessageBox>
 

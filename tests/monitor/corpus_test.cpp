@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fix_parser.h"
-#include "receiver_stream.h"
+#include <monitor/fix_parser.h>
+#include <monitor/receiver_stream.h>
 #include "test_support.h"
 
 namespace {

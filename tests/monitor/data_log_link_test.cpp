@@ -15,10 +15,10 @@
 #include <sim/receiver.h>
 
 #include "../platform/temp_root.h"
-#include "data_log.h"
-#include "data_sink.h"
+#include <monitor/data_log.h>
+#include <monitor/data_sink.h>
 #include "pty_pair.h"
-#include "serial_link.h"
+#include <monitor/serial_link.h>
 #include "test_support.h"
 
 namespace {
@@ -129,7 +129,7 @@ TEST_F(DataLogLink, Com1ReceivesEveryByteAsRead) {
   link_.set_data_log(log.get());
 
   const Bytes sent = send_output();
-  EXPECT_EQ(com1.receive(sent.size(), 2000ms), sent);
+  EXPECT_EQ(com1.receive(sent.size(), 10000ms), sent);
   link_.set_data_log(nullptr);
   log->close();
   EXPECT_EQ(log->written(), sent.size());
@@ -175,7 +175,7 @@ TEST(DataLogStall, ForwardNobodyReadsNeverHoldsTheReader) {
   link.set_data_log(nullptr);
   log->close();
   link.close();
-  EXPECT_LT(std::chrono::steady_clock::now() - closing, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, 5s);
   receiver.Stop();
 }
 

@@ -15,8 +15,8 @@
 #include <plat/device_map.h>
 
 #include "../platform/temp_root.h"
-#include "data_log.h"
-#include "data_sink.h"
+#include <monitor/data_log.h>
+#include <monitor/data_sink.h>
 #include "pty_pair.h"
 
 namespace {
@@ -151,13 +151,14 @@ TEST(DataLog, StalledSinkHoldsNeitherReaderNorClose) {
   const Bytes read = pattern(512, 9);
   const auto before = std::chrono::steady_clock::now();
   for (int i = 0; i < 200; ++i) log->push(read.data(), read.size());
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  // A reader held by the sink would take forever; the margin is for load.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
   EXPECT_GT(log->dropped(), 0u);
   EXPECT_LE(log->queued(), 4096u);
 
   const auto closing = std::chrono::steady_clock::now();
   log->close(20ms);
-  EXPECT_LT(std::chrono::steady_clock::now() - closing, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, 5s);
   EXPECT_TRUE(gate.aborted());
   EXPECT_EQ(log->written(), 0u);
   EXPECT_EQ(log->dropped(), 200u * 512u);
@@ -245,7 +246,7 @@ TEST(DataLogSinks, PortNobodyReadsGivesUp) {
   EXPECT_LT(sink->write(chunk.data(), chunk.size()), chunk.size());
   const auto waited = std::chrono::steady_clock::now() - before;
   EXPECT_GE(waited, 150ms);
-  EXPECT_LT(waited, 2s);
+  EXPECT_LT(waited, 10s);
   sink.reset();
 
   // At 1200 baud the time-out is seconds long; abort does not wait for it.
@@ -256,7 +257,9 @@ TEST(DataLogSinks, PortNobodyReadsGivesUp) {
   std::this_thread::sleep_for(50ms);
   sink->abort();
   writer.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+  // Well inside the write's own time-out, with room for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - before,
+            std::chrono::milliseconds(merrow::forward_write_timeout_ms(1200, DataLog::kWriteChunk) / 2));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fix_parser.h"
+#include <monitor/fix_parser.h>
 #include "test_support.h"
 
 namespace {
@@ -198,8 +198,9 @@ TEST(MonitorNmea, GsvOutOfRangeNumbersStayInside) {
 
 TEST(MonitorNmea, SentencesThatAreNotTaken) {
   FixParser parser(monitor_test::fake_ticks);
-  // No asterisk before the CR: ignored, but the type was seen.
-  feed(parser, "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W\r\n");
+  // A checksum of one digit, or an asterisk inside the fields: damaged.
+  feed(parser, "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*4\r\n");
+  feed(parser, "$GPRMC,123519,A,4807*038,N,01131.000,E,022.4,084.4,230394,003.1,W\r\n");
   EXPECT_TRUE(parser.seen(Sentence::Rmc));
   EXPECT_EQ(snap(parser).latitude, 0);
 
@@ -226,6 +227,27 @@ TEST(MonitorNmea, SentencesThatAreNotTaken) {
   EXPECT_EQ(m.fixQuality, 0);
 }
 
+// The checksum is optional: sentences without one are taken whole, the last
+// field included, beside sentences with one.
+TEST(MonitorNmea, SentencesWithoutChecksumAreTaken) {
+  monitor_test::ScopedTimeZone tz("UTC0");
+  FixParser parser(monitor_test::fake_ticks);
+  feed(parser, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n"
+               "$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1\r\n");
+  FixModel m = snap(parser);
+  EXPECT_EQ(m.latitude, 48117300);
+  EXPECT_EQ(m.longitude, 11516666);
+  EXPECT_EQ(m.altitude, 545);
+  EXPECT_EQ(m.fixQuality, 1);
+  EXPECT_EQ(m.vdop, 21);  // the last field, with nothing after it
+  EXPECT_EQ(m.fixMode, 3);
+  feed(parser, "$GPRMC,123520,A,4807.038,S,01131.000,W,022.4,084.4,230394,003.1,W\n");
+  m = snap(parser);
+  EXPECT_EQ(m.latitude, -48117300);
+  EXPECT_EQ(m.second, 20);
+  EXPECT_EQ(m.year, 2094);
+}
+
 TEST(MonitorNmea, LineFeedAloneEndsASentence) {
   monitor_test::ScopedTimeZone tz("UTC0");
   FixParser parser(monitor_test::fake_ticks);
@@ -233,22 +255,41 @@ TEST(MonitorNmea, LineFeedAloneEndsASentence) {
   EXPECT_EQ(snap(parser).latitude, 48117300);
 }
 
+// Every field starts from a value the malformed sentence must change, so a
+// field that is skipped instead of read fails here.
 TEST(MonitorNmea, MalformedNumbersAreClamped) {
+  monitor_test::ScopedTimeZone tz("UTC0");
   FixParser parser(monitor_test::fake_ticks);
-  feed(parser, sentence("GPGGA,1x2519,ab07.038,N,99999.999,W,7,99,inf,999999.9,M,,M,,"));
+  feed(parser, sentence("GPGGA,183000,4807.038,N,01131.000,E,1,05,2.5,545.4,M,46.9,M,,"));
+  feed(parser, sentence("GPVTG,084.4,T,,M,022.4,N,041.5,K"));
   FixModel m = snap(parser);
+  ASSERT_EQ(m.hdop, 25);
+  ASSERT_EQ(m.course, 84);
+  ASSERT_EQ(m.speed, 4150);  // hundredths of km/h, as from RMC
+
+  feed(parser, sentence("GPGGA,1x2519,ab07.038,N,99999.999,W,7,99,inf,999999.9,M,,M,,"));
+  m = snap(parser);
   EXPECT_EQ(m.satellitesUsed, 12);
-  EXPECT_EQ(m.hdop, 0);
+  EXPECT_EQ(m.hdop, 0);  // "inf" is no number
   EXPECT_EQ(m.altitude, 32767);
   EXPECT_EQ(m.fixQuality, 7);
   EXPECT_EQ(m.hour, 1);
   EXPECT_EQ(m.minute, 25);
   EXPECT_EQ(m.latitude, 117300);  // unreadable degrees count as 0
   EXPECT_EQ(m.longitude, -1000666650);
-  feed(parser, sentence("GPRMC,123519,A,4807.038,N,01131.000,E,99999.9,-5,230394,,"));
+  feed(parser, sentence("GPGGA,183000,4807.038,S,01131.000,E,1,05,-3.5,-99999,M,46.9,M,,"));
+  m = snap(parser);
+  EXPECT_EQ(m.hdop, 0);
+  EXPECT_EQ(m.altitude, -32768);
+
+  feed(parser, sentence("GPVTG,-5,T,,M,022.4,N,99999999,K"));
+  m = snap(parser);
+  EXPECT_EQ(m.course, 0);
+  EXPECT_EQ(m.speed, 65535);
+  feed(parser, sentence("GPRMC,123519,A,4807.038,N,01131.000,E,99999.9,400000,230394,,"));
   m = snap(parser);
   EXPECT_EQ(m.speed, 65535);
-  EXPECT_EQ(m.course, 0);
+  EXPECT_EQ(m.course, 65535);
 }
 
 TEST(MonitorNmea, SentenceIntervals) {

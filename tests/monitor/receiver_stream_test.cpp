@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "fix_parser.h"
-#include "line_history.h"
-#include "message_cutter.h"
-#include "receiver_stream.h"
+#include <monitor/fix_parser.h>
+#include <monitor/line_history.h>
+#include <monitor/message_cutter.h>
+#include <monitor/receiver_stream.h>
 #include "test_support.h"
 
 namespace {
@@ -153,6 +153,52 @@ TEST(MonitorCutter, StreamKeepsTheHistory) {
   const auto lines = stream.history().lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0] + "\r\n", kGga);
+}
+
+// Binary output in the history: one line per frame, with the id, the
+// length and the payload in hex; the frame's bytes never make text lines,
+// and sentences around the frames keep theirs.
+TEST(MonitorCutter, HistoryShowsBinaryFramesAsLines) {
+  // A payload with a line feed and printable bytes that must not become text.
+  const Bytes payload{255, 'H', 'i', '\n', 0x00, 0xB0, 0xB3, 0x0A, 'x'};
+  const Bytes frame = monitor_test::frame(payload);
+  // The receiver switches from NMEA to binary and back.
+  const Bytes first = bytes(kGga);
+  Bytes second = frame;
+  second.insert(second.end(), frame.begin(), frame.end());
+  const Bytes rmc = bytes(kRmc);
+  second.insert(second.end(), rmc.begin(), rmc.end());
+  for (size_t piece : {size_t{3}, second.size()}) {
+    FixParser p(monitor_test::fake_ticks);
+    ReceiverStream s(p);
+    s.consume(first.data(), first.size());
+    for (size_t at = 0; at < second.size(); at += piece)
+      s.consume(second.data() + at, std::min(piece, second.size() - at));
+    const auto lines = s.history().lines();
+    ASSERT_EQ(lines.size(), 4u) << "piece " << piece;
+    EXPECT_EQ(lines[0] + "\r\n", kGga);
+    EXPECT_EQ(lines[1], "SiRF id 255, 9 bytes: FF 48 69 0A 00 B0 B3 0A 78");
+    EXPECT_EQ(lines[2], lines[1]);
+    EXPECT_EQ(lines[3] + "\r\n", kRmc);
+  }
+}
+
+TEST(MonitorCutter, LongFramesAreCutWithAMark) {
+  merrow::LineHistory history;
+  Bytes payload(300, 0x11);
+  payload[0] = 4;
+  history.add_frame(payload.data(), payload.size());
+  const auto lines = history.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string head = "SiRF id 4, 300 bytes: 04 11 11";
+  EXPECT_EQ(lines[0].substr(0, head.size()), head);
+  EXPECT_EQ(lines[0].size(), std::string("SiRF id 4, 300 bytes:").size() + 3 * 128 + 4);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 4), " ...");
+  // Text that holds binary bytes between two line ends is no line.
+  const Bytes garbage{'$', 'G', 0x01, 0xFE, '\n', 'o', 'k', '\r', '\n'};
+  history.add(garbage.data(), garbage.size());
+  EXPECT_EQ(history.lines().back(), "ok");
+  EXPECT_EQ(history.lines().size(), 2u);
 }
 
 }  // namespace

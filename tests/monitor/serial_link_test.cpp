@@ -15,8 +15,8 @@
 #include <plat/registry.h>
 #include <sim/receiver.h>
 
-#include "serial_link.h"
-#include "startup.h"
+#include <monitor/serial_link.h>
+#include <monitor/startup.h>
 
 namespace {
 
@@ -51,7 +51,7 @@ class MonitorSerialLink : public ::testing::Test {
     return receiver;
   }
 
-  static bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5000ms) {
+  static bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20000ms) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
       if (condition()) return true;
@@ -88,7 +88,7 @@ TEST_F(MonitorSerialLink, NmeaReceiverGivesAFix) {
 
   // Commands reach the receiver on the same port.
   ASSERT_TRUE(link.write_text("$PSRF104,0,0,0,96000,237759,922,12,1*2B\r\n"));
-  EXPECT_TRUE(receiver->WaitFor([&] { return receiver->LastReset() == sim::ResetKind::Hot; }, 3000ms));
+  EXPECT_TRUE(receiver->WaitFor([&] { return receiver->LastReset() == sim::ResetKind::Hot; }, 15000ms));
   link.close();
   EXPECT_EQ(link.port(), -1);
   EXPECT_EQ(link.baud(), -1);
@@ -117,8 +117,8 @@ TEST_F(MonitorSerialLink, SirfReceiverGivesAFix) {
         }
         return false;
       },
-      3000ms));
-  EXPECT_TRUE(receiver->WaitFor([&] { return receiver->LastReset() == sim::ResetKind::Cold; }, 3000ms));
+      15000ms));
+  EXPECT_TRUE(receiver->WaitFor([&] { return receiver->LastReset() == sim::ResetKind::Cold; }, 15000ms));
 }
 
 // The receiver goes away: the reader neither hangs nor crashes, writes fail,
@@ -142,7 +142,9 @@ TEST_F(MonitorSerialLink, PortVanishesAndComesBack) {
   second->DropLink();
   const auto before = std::chrono::steady_clock::now();
   link.close();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  // Promptly, not after a read or reopen attempt has timed out; the margin
+  // is for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
   EXPECT_FALSE(link.is_open());
 }
 

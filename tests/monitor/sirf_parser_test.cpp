@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fix_parser.h"
+#include <monitor/fix_parser.h>
 #include "test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "data_log_opener.h"
+#include <monitor/logic/data_log_opener.h>
 
 #include <filesystem>
 

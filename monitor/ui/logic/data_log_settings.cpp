@@ -1,8 +1,8 @@
-#include "data_log_settings.h"
+#include <monitor/logic/data_log_settings.h>
 
 #include <plat/registry.h>
 
-#include "test_settings.h"
+#include <monitor/logic/test_settings.h>
 
 namespace merrow {
 namespace {

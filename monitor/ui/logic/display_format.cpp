@@ -1,6 +1,6 @@
-#include "display_format.h"
+#include <monitor/logic/display_format.h>
 
-#include "text_format.h"
+#include <monitor/logic/text_format.h>
 
 namespace merrow {
 

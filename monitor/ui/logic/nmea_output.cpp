@@ -1,9 +1,9 @@
-#include "nmea_output.h"
+#include <monitor/logic/nmea_output.h>
 
 #include <algorithm>
 
-#include "reset_command.h"
-#include "text_format.h"
+#include <monitor/logic/reset_command.h>
+#include <monitor/logic/text_format.h>
 
 namespace merrow {
 namespace {

@@ -1,4 +1,4 @@
-#include "receiver_settings.h"
+#include <monitor/logic/receiver_settings.h>
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include <plat/registry.h>
 
-#include "test_settings.h"
+#include <monitor/logic/test_settings.h>
 
 namespace merrow {
 namespace {

@@ -1,6 +1,6 @@
-#include "reset_command.h"
+#include <monitor/logic/reset_command.h>
 
-#include "text_format.h"
+#include <monitor/logic/text_format.h>
 
 namespace merrow {
 namespace {

@@ -1,4 +1,4 @@
-#include "reset_sender.h"
+#include <monitor/logic/reset_sender.h>
 
 namespace merrow {
 

@@ -1,4 +1,4 @@
-#include "sky_geometry.h"
+#include <monitor/logic/sky_geometry.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +37,25 @@ SatelliteColour satellite_colour(const FixModel& model, const SatelliteInView& s
 }
 
 bool drawn_in_sky(const SatelliteInView& satellite) { return satellite.prn >= 1 && satellite.prn <= 32; }
+
+int ring_label_azimuth(const FixModel& model, int faceSize, int satelliteRadius, int clearance) {
+  const int reach = satelliteRadius + clearance;
+  for (int azimuth : {45, 135, 225, 315}) {
+    bool free = true;
+    for (int elevation : kRingLabelElevations) {
+      const SkyPoint label = sky_point(elevation, azimuth, faceSize, faceSize);
+      for (const SatelliteInView& satellite : model.inView) {
+        if (!drawn_in_sky(satellite)) continue;
+        const SkyPoint at = sky_point(satellite.elevation, satellite.azimuth, faceSize, faceSize);
+        const int dx = at.x - label.x;
+        const int dy = at.y - label.y;
+        if (dx * dx + dy * dy < reach * reach) free = false;
+      }
+    }
+    if (free) return azimuth;
+  }
+  return 45;
+}
 
 BarLayout::BarLayout(double scale)
     : width(static_cast<int>(20 * scale)),

@@ -1,4 +1,4 @@
-#include "test_request.h"
+#include <monitor/logic/test_request.h>
 
 namespace merrow {
 

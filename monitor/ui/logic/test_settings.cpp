@@ -1,4 +1,4 @@
-#include "test_settings.h"
+#include <monitor/logic/test_settings.h>
 
 #include <plat/registry.h>
 

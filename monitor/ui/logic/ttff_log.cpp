@@ -1,4 +1,4 @@
-#include "ttff_log.h"
+#include <monitor/logic/ttff_log.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "text_format.h"
+#include <monitor/logic/text_format.h>
 
 namespace merrow {
 

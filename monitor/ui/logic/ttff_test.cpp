@@ -1,10 +1,10 @@
-#include "ttff_test.h"
+#include <monitor/logic/ttff_test.h>
 
 #include <algorithm>
 #include <system_error>
 
-#include "display_format.h"
-#include "text_format.h"
+#include <monitor/logic/display_format.h>
+#include <monitor/logic/text_format.h>
 
 namespace merrow {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fix_parser.h"
-#include "receiver_stream.h"
+#include <monitor/fix_parser.h>
+#include <monitor/receiver_stream.h>
 
 namespace {
 
@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t piece = 1 + data[1];
   data += 2;
   size -= 2;
+  // Every message leaves a model the window can draw, not only each block.
+  parser.set_message_hook([](const merrow::FixModel& m, bool) { check(m); });
   merrow::ReceiverStream stream(parser);
   for (size_t at = 0; at < size; at += piece) {
     const size_t n = size - at < piece ? size - at : piece;

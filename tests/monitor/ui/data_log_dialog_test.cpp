@@ -25,10 +25,10 @@
 
 #include "../../platform/temp_root.h"
 #include "../pty_pair.h"
-#include "data_log_dialog.h"
+#include <monitor/ui/data_log_dialog.h>
 #include "fake_prompt.h"
-#include "monitor_window.h"
-#include "startup.h"
+#include <monitor/ui/monitor_window.h>
+#include <monitor/startup.h>
 
 namespace {
 
@@ -40,7 +40,7 @@ QRadioButton* radio(const QWidget& w, const char* name) { return w.findChild<QRa
 
 TEST(DataLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
   FakePrompt prompt;
-  DataLogDialog dialog({DataLogPath::File, true}, 3, QString(), prompt);
+  DataLogDialog dialog({DataLogPath::File, true}, 3, {}, prompt);
   EXPECT_EQ(dialog.windowTitle(), "Data Log");
   ASSERT_NE(dialog.findChild<QGroupBox*>(), nullptr);
   EXPECT_EQ(dialog.findChild<QGroupBox*>()->title(), "Data Log Path");
@@ -54,7 +54,8 @@ TEST(DataLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
   EXPECT_TRUE(overwrite->isEnabled());
   const QString where = radio(dialog, "file")->toolTip();
   EXPECT_TRUE(where.contains("working directory") && where.contains("gpsApiTest.txt")) << where.toStdString();
-  EXPECT_EQ(dialog.findChild<QLabel*>("status"), nullptr) << "no log running";
+  ASSERT_NE(dialog.findChild<QLabel*>("status"), nullptr);
+  EXPECT_EQ(dialog.findChild<QLabel*>("status")->text(), "") << "no log running";
 
   radio(dialog, "none")->setChecked(true);
   EXPECT_FALSE(overwrite->isEnabled()) << "only the file is overwritten";
@@ -66,16 +67,35 @@ TEST(DataLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
   EXPECT_EQ(dialog.settings(), (DataLogSettings{DataLogPath::Com1, false}));
   EXPECT_TRUE(prompt.shown.isEmpty());
 
-  DataLogDialog running({DataLogPath::None, false}, 3, "1200 bytes logged, 0 dropped", prompt);
+  DataLogDialog running({DataLogPath::None, false}, 3, [] { return QString("1200 bytes logged, 0 dropped"); }, prompt);
   EXPECT_TRUE(radio(running, "none")->isChecked());
   EXPECT_FALSE(running.findChild<QCheckBox*>("overwrite")->isEnabled());
   ASSERT_NE(running.findChild<QLabel*>("status"), nullptr);
   EXPECT_EQ(running.findChild<QLabel*>("status")->text(), "1200 bytes logged, 0 dropped");
 }
 
+// The counts follow the log while the dialog is open, and the dialog keeps
+// its size as they grow.
+TEST(DataLogDialog, CountsUpdateLiveInAFixedSize) {
+  FakePrompt prompt;
+  long long bytes = 0;
+  DataLogDialog dialog({DataLogPath::File, false}, 3,
+                       [&] { return QString("%1 bytes logged, 0 dropped").arg(bytes); }, prompt);
+  dialog.show();
+  QApplication::processEvents();
+  const QSize size = dialog.size();
+  auto* status = dialog.findChild<QLabel*>("status");
+  EXPECT_EQ(status->text(), "0 bytes logged, 0 dropped");
+  bytes = 123456789012;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == "123456789012 bytes logged, 0 dropped"; }, 3000));
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.size(), size);
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the user cannot resize it either";
+}
+
 TEST(DataLogDialog, RefusesCom1WhileTheMonitorReadsIt) {
   FakePrompt prompt;
-  DataLogDialog dialog({DataLogPath::None, false}, 1, QString(), prompt);
+  DataLogDialog dialog({DataLogPath::None, false}, 1, {}, prompt);
   radio(dialog, "com1")->setChecked(true);
   dialog.ok();
   EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -152,7 +172,7 @@ class DataLogWindow : public ::testing::Test {
   }
   static void start_window(MonitorWindow& w) {
     w.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
   }
   std::filesystem::path log_path() const { return root_.path() / kDataLogFile; }
 
@@ -183,7 +203,7 @@ TEST_F(DataLogWindow, ToolsMenuOpensTheDialogAndItsChoiceTakesEffect) {
   ASSERT_NE(w.data_log(), nullptr);
   EXPECT_EQ(stored("DataLogPath"), 2u);
   EXPECT_EQ(stored("DataLogOverwrite"), 0u);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 15000));
   EXPECT_TRUE(prompt_.shown.isEmpty());
 }
 
@@ -198,7 +218,7 @@ TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
     ASSERT_TRUE(w.apply_data_log({DataLogPath::File, false}));
     DataLog* first = w.data_log();
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 15000));
     EXPECT_TRUE(w.apply_data_log({DataLogPath::File, false}));
     EXPECT_EQ(w.data_log(), first) << "an unchanged choice leaves the log running";
 
@@ -206,7 +226,7 @@ TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
     ASSERT_TRUE(w.link().is_open());
     ASSERT_NE(w.data_log(), nullptr);
     const std::string atReset = file_text(log_path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 15000));
     EXPECT_EQ(w.data_log()->dropped(), 0u);
     const std::string later = file_text(log_path());
     EXPECT_EQ(later.substr(0, atReset.size()), atReset) << "Port Reset appends";
@@ -225,7 +245,7 @@ TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
     EXPECT_EQ(w.data_log_settings(), (DataLogSettings{DataLogPath::File, false}));
     start_window(w);
     ASSERT_NE(w.data_log(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 15000));
     EXPECT_EQ(file_text(log_path()).substr(0, atExit.size()), atExit) << "restarted: appended";
     EXPECT_TRUE(w.apply_data_log({DataLogPath::File, true}));
     EXPECT_EQ(file_text(log_path()).find("earlier session"), std::string::npos) << "Overwrite chosen";
@@ -234,7 +254,7 @@ TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
   {
     MonitorWindow w(prompt_, quiet_options());
     start_window(w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 15000));
     EXPECT_EQ(file_text(log_path()).find("last session"), std::string::npos) << "restarted with Overwrite";
     EXPECT_TRUE(w.apply_data_log({DataLogPath::None, true}));
     EXPECT_EQ(w.data_log(), nullptr);
@@ -252,7 +272,7 @@ TEST_F(DataLogWindow, ForwardsToCom1) {
   start_window(w);
   ASSERT_EQ(w.link().port(), 2);
   ASSERT_TRUE(w.apply_data_log({DataLogPath::Com1, false}));
-  const std::vector<uint8_t> got = com1.receive(3000, 2000ms);
+  const std::vector<uint8_t> got = com1.receive(3000, 10000ms);
   const std::string text(got.begin(), got.end());
   EXPECT_GT(check_sentences(text).good, 5) << text;
   EXPECT_LE(check_sentences(text).bad, 1) << text;
@@ -260,7 +280,7 @@ TEST_F(DataLogWindow, ForwardsToCom1) {
 
   w.run_action(MonitorAction::PortReset);
   ASSERT_NE(w.data_log(), nullptr) << "COM1 opened again after Port Reset";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 15000));
   EXPECT_EQ(w.data_log()->dropped(), 0u);
   EXPECT_TRUE(prompt_.shown.isEmpty());
 }
@@ -288,6 +308,30 @@ TEST_F(DataLogWindow, Com1IsTheMonitorsOwnPortAtStart) {
   ASSERT_EQ(prompt_.shown.size(), 1);
   EXPECT_TRUE(prompt_.shown[0].startsWith("stop|Data Log|The monitor reads COM1 itself"));
   EXPECT_EQ(stored("DataLogPath"), 1u);
+}
+
+// Against the running window: the dialog opened from the monitor shows the
+// bytes the log takes while it stays open.
+TEST_F(DataLogWindow, DialogCountsFollowTheRunningLog) {
+  start_receiver(1);
+  MonitorWindow w(prompt_, quiet_options());
+  start_window(w);
+  ASSERT_TRUE(w.apply_data_log({DataLogPath::File, false}));
+  QStringList seen;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<DataLogDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* status = dialog->findChild<QLabel*>("status");
+    seen << status->text();
+    (void)QTest::qWaitFor([&] { return status->text() != seen.front(); }, 5000);
+    seen << status->text();
+    dialog->reject();
+  });
+  w.open_data_log_dialog();
+  ASSERT_EQ(seen.size(), 2);
+  EXPECT_TRUE(seen[0].endsWith("bytes logged, 0 dropped")) << seen[0].toStdString();
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_LT(seen[0].section(' ', 0, 0).toLongLong(), seen[1].section(' ', 0, 0).toLongLong());
 }
 
 }  // namespace

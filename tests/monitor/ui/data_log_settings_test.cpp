@@ -11,9 +11,9 @@
 
 #include "../../platform/temp_root.h"
 #include "../pty_pair.h"
-#include "logic/data_log_opener.h"
-#include "logic/data_log_settings.h"
-#include "logic/test_settings.h"
+#include <monitor/logic/data_log_opener.h>
+#include <monitor/logic/data_log_settings.h>
+#include <monitor/logic/test_settings.h>
 
 namespace {
 

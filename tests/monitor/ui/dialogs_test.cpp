@@ -1,7 +1,11 @@
-// The "Receiver Configuration" and "TTFF Test Configuration" dialogs.
+// The "Receiver Configuration", "TTFF Test Configuration" and "NMEA
+// Configuration" dialogs, and the button row every dialog shares.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -9,8 +13,11 @@
 
 #include "../../platform/temp_root.h"
 #include "fake_prompt.h"
-#include "receiver_config_dialog.h"
-#include "ttff_config_dialog.h"
+#include <monitor/ui/about_dialog.h>
+#include <monitor/ui/data_log_dialog.h>
+#include <monitor/ui/nmea_config_dialog.h>
+#include <monitor/ui/receiver_config_dialog.h>
+#include <monitor/ui/ttff_config_dialog.h>
 
 namespace {
 
@@ -93,6 +100,66 @@ TEST(TtffConfigDialog, StartChecksDurationAndResetChoice) {
   EXPECT_EQ(dialog.plan().mode, kResetFrequency);
   EXPECT_EQ(dialog.plan().delay, 1u);
   EXPECT_EQ(dialog.plan().logPath, "gpsApiTest.txt");
+}
+
+// Ticking a sentence whose rate is 0 asks for it once a second; a rate
+// already chosen stays, and unticking keeps the rate for next time.
+TEST(NmeaConfigDialog, TickingASentenceAtRateZeroSetsRateOne) {
+  NmeaOutputConfig initial;
+  initial.rate[3] = 4;
+  initial.enabled[3] = false;  // GSV: not ticked, rate 4
+  NmeaConfigDialog dialog(initial);
+  auto* gll = dialog.findChild<QCheckBox*>("GLL");
+  auto* gllRate = dialog.findChild<QComboBox*>("GLLRate");
+  ASSERT_NE(gll, nullptr);
+  ASSERT_NE(gllRate, nullptr);
+  EXPECT_EQ(gllRate->currentText(), "0");
+  EXPECT_FALSE(gllRate->isEnabled());
+  gll->setChecked(true);
+  EXPECT_EQ(gllRate->currentText(), "1");
+  EXPECT_TRUE(gllRate->isEnabled());
+  EXPECT_EQ(dialog.config().effective_rate(1), 1);
+
+  dialog.findChild<QCheckBox*>("GSV")->setChecked(true);
+  EXPECT_EQ(dialog.findChild<QComboBox*>("GSVRate")->currentText(), "4");
+  gll->setChecked(false);
+  EXPECT_FALSE(gllRate->isEnabled());
+  EXPECT_EQ(dialog.config().effective_rate(1), 0);
+}
+
+// Every dialog of the monitor closes through one standard button row, so
+// they all look and order their buttons alike.
+TEST(MonitorDialogs, OneButtonRowStyle) {
+  TempRoot root;
+  FakePrompt prompt;
+  ReceiverSettings settings = load_receiver_settings();
+  AboutDialog about;
+  DataLogDialog dataLog({DataLogPath::None, false}, 3, {}, prompt);
+  NmeaConfigDialog nmea(NmeaOutputConfig{});
+  ReceiverConfigDialog receiver(settings, prompt, [] {});
+  TtffConfigDialog ttff(TestRequest{}, prompt);
+  const std::vector<std::pair<QDialog*, QStringList>> dialogs = {
+      {&about, {"OK"}},
+      {&dataLog, {"OK", "Cancel"}},
+      {&nmea, {"OK", "Cancel"}},
+      {&receiver, {"OK", "Cancel", "Default"}},
+      {&ttff, {"Start Test", "Cancel"}},
+  };
+  for (const auto& [dialog, labels] : dialogs) {
+    const auto rows = dialog->findChildren<QDialogButtonBox*>();
+    ASSERT_EQ(rows.size(), 1) << dialog->windowTitle().toStdString();
+    QStringList texts;
+    for (QAbstractButton* button : rows.front()->buttons()) texts << button->text().remove('&');
+    for (const QString& label : labels)
+      EXPECT_TRUE(texts.contains(label)) << dialog->windowTitle().toStdString() << ": " << label.toStdString();
+    // No closing button outside the row.
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      const QString text = button->text().remove('&');
+      if (!labels.contains(text)) continue;
+      EXPECT_NE(rows.front()->buttonRole(button), QDialogButtonBox::InvalidRole)
+          << dialog->windowTitle().toStdString() << ": " << text.toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <climits>
 
-#include "logic/display_format.h"
-#include "logic/sky_geometry.h"
+#include <monitor/logic/display_format.h>
+#include <monitor/logic/port_health.h>
+#include <monitor/logic/value_fields.h>
+#include <monitor/logic/sky_geometry.h>
 
 namespace {
 
@@ -109,6 +111,97 @@ TEST(SkyGeometry, ColourBySignalAndUse) {
   EXPECT_TRUE(drawn_in_sky({32, 0, 0, 0}));
   EXPECT_FALSE(drawn_in_sky({0, 0, 0, 0}));
   EXPECT_FALSE(drawn_in_sky({120, 0, 0, 0}));
+}
+
+// What each field shows: the formats with a fix, blanks where the model
+// holds nothing true.
+TEST(ValueFields, BlankWithoutFixOrDate) {
+  FixModel m;
+  for (ValueField f : {ValueField::Date, ValueField::Time, ValueField::TimeOfWeek, ValueField::Week,
+                       ValueField::Longitude, ValueField::Latitude, ValueField::Altitude, ValueField::Speed,
+                       ValueField::Course, ValueField::Hdop, ValueField::Pdop})
+    EXPECT_EQ(value_text(f, m, false), "") << static_cast<int>(f);
+  EXPECT_EQ(value_text(ValueField::FixState, m, false), "No Fix");
+
+  m.hour = 0;
+  m.minute = 0;
+  m.second = 7;  // a time without a date, as GGA alone gives
+  EXPECT_EQ(value_text(ValueField::Time, m, false), "00:00:07");
+  EXPECT_EQ(value_text(ValueField::Date, m, false), "");
+  m.week = 2312;
+  EXPECT_EQ(value_text(ValueField::TimeOfWeek, m, true), "0");
+  EXPECT_EQ(value_text(ValueField::Week, m, true), "2312");
+
+  // A position from before the fix was lost is not shown beside "No Fix".
+  m.latitude = 48117300;
+  m.speed = 1234;
+  m.hdop = 9;
+  m.fixMode = 1;
+  EXPECT_EQ(value_text(ValueField::Latitude, m, false), "");
+  EXPECT_EQ(value_text(ValueField::Speed, m, false), "");
+  m.fixQuality = 1;
+  EXPECT_EQ(value_text(ValueField::Latitude, m, false), " 48  deg 07' 2.28\" N");
+  EXPECT_EQ(value_text(ValueField::Speed, m, false), "12 KM/Hr");
+  EXPECT_EQ(value_text(ValueField::Speed, m, true), "1234 KM/Hr");
+  EXPECT_EQ(value_text(ValueField::Hdop, m, false), "0.9");
+  EXPECT_EQ(value_text(ValueField::Longitude, m, false), "000 deg 00' 0.00\" E") << "a fix on the meridian";
+}
+
+TEST(ValueFields, DateAndTimeOrWeekByMode) {
+  EXPECT_TRUE(shown_in_mode(ValueField::Date, false));
+  EXPECT_FALSE(shown_in_mode(ValueField::Date, true));
+  EXPECT_TRUE(shown_in_mode(ValueField::Week, true));
+  EXPECT_FALSE(shown_in_mode(ValueField::TimeOfWeek, false));
+  EXPECT_TRUE(shown_in_mode(ValueField::Latitude, true));
+  EXPECT_TRUE(shown_in_mode(ValueField::Latitude, false));
+}
+
+TEST(PortHealthRules, WhatTheIndicatorSays) {
+  PortFacts f;
+  f.open = f.deviceOpen = f.devicePresent = f.dataFlowing = true;
+  EXPECT_EQ(port_health(f), PortHealth::Receiving);
+  EXPECT_TRUE(healthy(port_health(f)));
+  EXPECT_EQ(port_health_text(PortHealth::Receiving, 5), "COM5");
+
+  f.dataFlowing = false;
+  EXPECT_EQ(port_health(f), PortHealth::NoData);
+  EXPECT_FALSE(healthy(PortHealth::NoData));
+  EXPECT_EQ(port_health_text(PortHealth::NoData, 5), "No data");
+
+  f.deviceOpen = false;  // the reader lost it and has not reopened it yet
+  EXPECT_EQ(port_health(f), PortHealth::Failed);
+  EXPECT_EQ(port_health_text(PortHealth::Failed, 5), "COM5 failed");
+  f.deviceOpen = true;
+  f.open = false;
+  EXPECT_EQ(port_health(f), PortHealth::Failed);
+
+  f.devicePresent = false;  // whatever else holds, a vanished port is missing
+  f.open = f.deviceOpen = f.dataFlowing = true;
+  EXPECT_EQ(port_health(f), PortHealth::Missing);
+  EXPECT_EQ(port_health_text(PortHealth::Missing, 12), "COM12 missing");
+}
+
+// The ring labels move to a diagonal that no satellite covers, and stay on
+// the first one when all are covered.
+TEST(SkyGeometry, RingLabelsAvoidSatellites) {
+  FixModel m;
+  EXPECT_EQ(ring_label_azimuth(m, 240, 10, 8), 45);
+  m.inView[0] = {7, 30, 40, 45};  // on the 30 degree label, north-east
+  EXPECT_EQ(ring_label_azimuth(m, 240, 10, 8), 135);
+  m.inView[1] = {8, 60, 40, 135};  // on the 60 degree label, south-east
+  EXPECT_EQ(ring_label_azimuth(m, 240, 10, 8), 225);
+  m.inView[2] = {9, 55, 40, 230};  // near enough to the 60 degree label, south-west
+  EXPECT_EQ(ring_label_azimuth(m, 240, 10, 8), 315);
+  m.inView[3] = {10, 30, 40, 315};
+  EXPECT_EQ(ring_label_azimuth(m, 240, 10, 8), 45);
+  // PRNs the sky does not draw do not count.
+  FixModel hidden;
+  hidden.inView[0] = {40, 30, 40, 45};
+  EXPECT_EQ(ring_label_azimuth(hidden, 240, 10, 8), 45);
+  // Far enough away: the first diagonal stays.
+  FixModel near;
+  near.inView[0] = {7, 45, 40, 45};
+  EXPECT_EQ(ring_label_azimuth(near, 240, 10, 8), 45);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "user_prompt.h"
+#include <monitor/ui/user_prompt.h>
 
 namespace merrow_test {
 

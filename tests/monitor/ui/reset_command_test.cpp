@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "logic/nmea_output.h"
-#include "logic/reset_sender.h"
+#include <monitor/logic/nmea_output.h>
+#include <monitor/logic/reset_sender.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "logic/reset_sender.h"
+#include <monitor/logic/reset_sender.h>
 #include "sim_fixture.h"
 
 namespace {

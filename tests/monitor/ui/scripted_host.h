@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/ttff_test.h"
+#include <monitor/logic/ttff_test.h>
 
 namespace merrow_test {
 

@@ -6,9 +6,9 @@
 #include <plat/registry.h>
 
 #include "../../platform/temp_root.h"
-#include "logic/receiver_settings.h"
-#include "logic/test_request.h"
-#include "logic/test_settings.h"
+#include <monitor/logic/receiver_settings.h>
+#include <monitor/logic/test_request.h>
+#include <monitor/logic/test_settings.h>
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <sim/receiver.h>
 
 #include "../../platform/temp_root.h"
-#include "logic/command_port.h"
-#include "logic/display_format.h"
-#include "serial_link.h"
+#include <monitor/logic/command_port.h>
+#include <monitor/logic/display_format.h>
+#include <monitor/serial_link.h>
 
 namespace merrow_test {
 

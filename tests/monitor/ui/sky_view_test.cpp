@@ -4,8 +4,8 @@
 #include <QColor>
 #include <QImage>
 
-#include "logic/sky_geometry.h"
-#include "sky_view.h"
+#include <monitor/logic/sky_geometry.h>
+#include <monitor/ui/sky_view.h>
 
 namespace {
 
@@ -117,6 +117,35 @@ TEST(SkyViewPixels, LargeFontsScaleTheView) {
   const QSize normal = view.sizeHint();
   view.set_scale(1.25);
   EXPECT_EQ(view.sizeHint(), QSize(static_cast<int>(normal.width() * 1.25), static_cast<int>(normal.height() * 1.25)));
+}
+
+// Satellites on the horizon at N, E, S and W leave the compass letters
+// whole: the letters sit outside the ring a horizon satellite can reach.
+TEST(SkyViewPixels, CompassLettersStayClearOfSatellites) {
+  SkyView view;
+  FixModel m;
+  m.inView[0] = {1, 0, 40, 0};
+  m.inView[1] = {2, 0, 40, 90};
+  m.inView[2] = {3, 0, 40, 180};
+  m.inView[3] = {4, 0, 40, 270};
+  view.set_model(m);
+  const QImage image = view.render_buffer();
+  const QPoint centre = SkyView::buffer_point(SkyView::kFaceSize / 2, SkyView::kFaceSize / 2);
+  const int r = SkyView::kLetterRadius;
+  for (QPoint letter : {centre + QPoint(0, -r), centre + QPoint(r, 0), centre + QPoint(0, r), centre + QPoint(-r, 0)}) {
+    int bright = 0, blue = 0;
+    for (int y = -7; y <= 7; ++y)
+      for (int x = -7; x <= 7; ++x) {
+        const QColor c = pixel(image, letter + QPoint(x, y));
+        bright += qGray(c.rgb()) > 150 ? 1 : 0;
+        blue += c == kBlue ? 1 : 0;
+      }
+    EXPECT_GT(bright, 6) << "a letter at " << letter.x() << "," << letter.y();
+    EXPECT_EQ(blue, 0) << "a satellite over the letter at " << letter.x() << "," << letter.y();
+  }
+  // The satellites themselves are drawn whole, inside the buffer.
+  expect_disc(image, satellite_centre(0, 0), kBlue);
+  expect_disc(image, satellite_centre(0, 270), kBlue);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // same factor, and the test's clock and log times follow the ticks.
 #include <sstream>
 
-#include "logic/reset_sender.h"
-#include "logic/ttff_test.h"
+#include <monitor/logic/reset_sender.h>
+#include <monitor/logic/ttff_test.h>
 #include "scripted_host.h"
 #include "sim_fixture.h"
 

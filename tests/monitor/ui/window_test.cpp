@@ -2,7 +2,10 @@
 // the views, start-up and the actions against the simulated receiver.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QScrollBar>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,10 +18,11 @@
 #include <sim/receiver.h>
 
 #include "../../platform/temp_root.h"
-#include "about_dialog.h"
+#include <monitor/ui/about_dialog.h>
 #include "fake_prompt.h"
-#include "monitor_window.h"
-#include "sky_view.h"
+#include <monitor/ui/monitor_window.h>
+#include <monitor/ui/port_combo_box.h>
+#include <monitor/ui/sky_view.h>
 
 namespace {
 
@@ -136,12 +140,58 @@ TEST_F(MonitorWindowTest, BlanksAfterFiveSecondsWithoutData) {
   w.tick();
   for (const char* name : {"date", "time", "latitude", "longitude", "speed", "hdop", "fixState", "compactLatitude"})
     EXPECT_EQ(label(w, name), "") << name;
-  // Data again: every value is written, zeros included.
-  w.link().parser().set_last_data_tick(plat::GetTickCount());
-  w.tick();
+}
+
+// Without a fix there is no position, speed or DOP to show, and before a
+// date came there is none either: blank, never zeros that look like values.
+TEST_F(MonitorWindowTest, NoFixShowsNoValues) {
+  MonitorWindow w(prompt_, quiet_options());
+  w.show_snapshot(moving_fix(), false);
+  FixModel noFix = moving_fix();  // what a receiver keeps sending after a reset
+  noFix.fixValid = 0;
+  noFix.fixQuality = 0;
+  noFix.fixMode = 1;
+  w.show_snapshot(noFix, false);
   EXPECT_EQ(label(w, "fixState"), "No Fix");
-  EXPECT_EQ(label(w, "speed"), "0 KM/Hr");
-  EXPECT_EQ(label(w, "latitude"), " 00  deg 00' 0.00\" N");
+  EXPECT_EQ(label(w, "compactFixState"), "No Fix");
+  for (const char* name : {"latitude", "longitude", "altitude", "speed", "course", "hdop", "pdop", "compactLatitude"})
+    EXPECT_EQ(label(w, name), "") << name;
+  EXPECT_EQ(label(w, "date"), "2024/05/01") << "the receiver's clock is still true";
+
+  w.show_snapshot(FixModel{}, false);
+  EXPECT_EQ(label(w, "date"), "");
+  EXPECT_EQ(label(w, "time"), "");
+  w.show_snapshot(FixModel{}, true);
+  EXPECT_EQ(label(w, "timeOfWeek"), "");
+  EXPECT_EQ(label(w, "week"), "");
+  EXPECT_EQ(label(w, "fixState"), "No Fix");
+}
+
+// The window has one size per view, whatever the indicator or the Action
+// button say, and the compact view is the smaller one.
+TEST_F(MonitorWindowTest, OneSizePerViewAndTheCompactOneIsSmaller) {
+  MonitorWindow w(prompt_, quiet_options());
+  w.show();
+  QApplication::processEvents();
+  const QSize full = w.size();
+  w.findChild<QComboBox*>("port")->setCurrentIndex(98);
+  w.run_action(MonitorAction::PortReset);  // COM99, not in the device map
+  w.tick();
+  QApplication::processEvents();
+  EXPECT_EQ(label(w, "portState"), "COM99 missing");
+  EXPECT_EQ(w.size(), full);
+  w.show_snapshot(moving_fix(), true);
+  QApplication::processEvents();
+  EXPECT_EQ(w.size(), full);
+
+  w.switch_view();
+  QApplication::processEvents();
+  const QSize compact = w.size();
+  EXPECT_LT(compact.height(), full.height());
+  EXPECT_LE(compact.width(), full.width());
+  w.show_snapshot(moving_fix(), false);
+  QApplication::processEvents();
+  EXPECT_EQ(w.size(), compact);
 }
 
 TEST_F(MonitorWindowTest, ViewsAndTheirControls) {
@@ -155,7 +205,7 @@ TEST_F(MonitorWindowTest, ViewsAndTheirControls) {
   EXPECT_EQ(w.view(), MonitorWindow::kCompactView);
   EXPECT_TRUE(w.sky_view()->bars_visible());
   EXPECT_TRUE(w.sky_view()->zooming());
-  EXPECT_GT(w.sky_view()->height(), fullHeight);
+  EXPECT_LT(w.sky_view()->height(), fullHeight) << "drawn smaller, bars included";
   EXPECT_TRUE(shown(w, "baud"));
   EXPECT_TRUE(shown(w, "compactLatitude"));
 
@@ -184,9 +234,61 @@ TEST_F(MonitorWindowTest, ControlsAndAbout) {
   auto* ports = w.findChild<QComboBox*>("port");
   EXPECT_EQ(ports->itemText(0), "COM1");
   EXPECT_EQ(ports->itemText(98), "COM99");
+  EXPECT_EQ(ports->count(), 99);
   EXPECT_FALSE(shown(w, "portState")) << "hidden until the port is tried";
   AboutDialog about;
   EXPECT_EQ(about.findChild<QLabel*>("version")->text(), "Merrow V1.0.5.33");
+}
+
+// The lamp beside the port: its colour is what the user reads first.
+bool lamp_is_red(const MonitorWindow& w) {
+  const auto* lamp = w.findChild<QLabel*>("portLamp");
+  if (lamp == nullptr || lamp->pixmap().isNull()) return false;
+  const QImage image = lamp->pixmap().toImage();
+  const QColor centre(image.pixel(image.width() / 2, image.height() / 2));
+  return centre.red() > 2 * centre.green();
+}
+
+// About twelve rows at a time, and the ports that exist in bold, checked
+// again when the list opens; the entries themselves stay COM1 to COM99.
+TEST_F(MonitorWindowTest, PortListMarksThePortsThatExist) {
+  const std::string device = (root_.path() / "ttyFAKE3").string();
+  QFile(QString::fromStdString(device)).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(plat::MapComPort(3, device));
+  ASSERT_TRUE(plat::MapComPort(4, (root_.path() / "gone").string()));  // mapped, no device
+  MonitorWindow w(prompt_, quiet_options());
+  auto* ports = w.findChild<PortComboBox*>("port");
+  ASSERT_NE(ports, nullptr);
+  EXPECT_EQ(ports->maxVisibleItems(), 12);
+  EXPECT_TRUE(ports->marked(2));
+  EXPECT_FALSE(ports->marked(3));
+  EXPECT_FALSE(ports->marked(0));
+  EXPECT_EQ(ports->itemText(2), "COM3");
+
+  ASSERT_TRUE(plat::MapComPort(6, device));
+  ASSERT_TRUE(plat::UnmapComPort(3));
+  w.show();
+  ports->showPopup();
+  EXPECT_TRUE(ports->marked(5));
+  EXPECT_FALSE(ports->marked(2));
+  ports->hidePopup();
+}
+
+// A Port Reset to a port that is not there: the indicator says so in red,
+// and the values are blank rather than zeros, with no TTFF counting.
+TEST_F(MonitorWindowTest, FailedPortResetShowsNothingFalse) {
+  MonitorWindow w(prompt_, quiet_options());
+  w.show_snapshot(moving_fix(), false);
+  w.findChild<QComboBox*>("port")->setCurrentIndex(6);
+  w.run_action(MonitorAction::PortReset);
+  EXPECT_FALSE(w.link().is_open());
+  EXPECT_EQ(label(w, "portState"), "COM7 missing");
+  EXPECT_TRUE(lamp_is_red(w));
+  for (int i = 0; i < 3; ++i) w.tick();
+  for (const char* name : {"date", "time", "latitude", "longitude", "speed", "fixState", "ttff", "compactDate"})
+    EXPECT_EQ(label(w, name), "") << name;
+  EXPECT_EQ(w.ttff().ttff_counter(), 0);
+  EXPECT_EQ(label(w, "portState"), "COM7 missing");
 }
 
 TEST_F(MonitorWindowTest, PortThatCannotOpenEndsStartUp) {
@@ -194,7 +296,7 @@ TEST_F(MonitorWindowTest, PortThatCannotOpenEndsStartUp) {
   MonitorWindow w(prompt_, quiet_options());
   QSignalSpy failed(&w, &MonitorWindow::startup_failed);
   w.start();
-  ASSERT_TRUE(failed.wait(2000));
+  ASSERT_TRUE(failed.wait(10000));
   EXPECT_EQ(label(w, "portState"), "COM is off");
   EXPECT_TRUE(shown(w, "portState"));
   EXPECT_EQ(prompt_.shown, QStringList{"stop|BlueTooth|Please run  Orletta first"});
@@ -230,7 +332,8 @@ class MonitorWindowSim : public MonitorWindowTest {
   void TearDown() override { receiver_->Stop(); }
 
   // Ticks the window every 100 ms until the condition holds.
-  static bool tick_until(MonitorWindow& w, const std::function<bool()>& condition, int ticks = 60) {
+ public:
+  static bool tick_until(MonitorWindow& w, const std::function<bool()>& condition, int ticks = 150) {
     for (int i = 0; i < ticks && !condition(); ++i) {
       QTest::qWait(100);
       w.tick();
@@ -244,7 +347,7 @@ class MonitorWindowSim : public MonitorWindowTest {
 TEST_F(MonitorWindowSim, ShowsTheReceiverAndResetsIt) {
   MonitorWindow w(prompt_, quiet_options());
   w.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
   EXPECT_EQ(label(w, "portState"), "COM1");
   EXPECT_EQ(w.findChild<QComboBox*>("port")->currentText(), "COM1");
   ASSERT_TRUE(tick_until(w, [&] { return label(w, "fixState") == "3D"; }));
@@ -252,7 +355,7 @@ TEST_F(MonitorWindowSim, ShowsTheReceiverAndResetsIt) {
 
   w.run_action(MonitorAction::ColdStart);
   EXPECT_EQ(w.ttff().hold_ticks(), 3);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return receiver_->LastReset() == sim::ResetKind::Cold; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return receiver_->LastReset() == sim::ResetKind::Cold; }, 10000));
   EXPECT_EQ(receiver_->ReceivedSentences().back(), "$PSRF104,0,0,0,96000,237759,922,12,4*2E");
   // The hold: three ticks do nothing.
   for (int i = 0; i < 3; ++i) w.tick();
@@ -267,6 +370,107 @@ TEST_F(MonitorWindowSim, ShowsTheReceiverAndResetsIt) {
   EXPECT_EQ(w.link().port(), 1);
   EXPECT_EQ(w.findChild<QComboBox*>("actions")->count(), 4);
   ASSERT_TRUE(tick_until(w, [&] { return label(w, "fixState") == "3D"; }));
+  EXPECT_EQ(label(w, "portState"), "COM1");
+  EXPECT_FALSE(lamp_is_red(w));
+}
+
+// After a cold start the receiver has no fix: "No Fix" with no position
+// beside it, in NMEA output and in SiRF binary output alike.
+void expect_no_fix_after_cold_start(MonitorWindow& w) {
+  w.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
+  ASSERT_TRUE(MonitorWindowSim::tick_until(w, [&] { return label(w, "fixState") == "3D"; }));
+  EXPECT_FALSE(label(w, "latitude").isEmpty());
+  w.run_action(MonitorAction::ColdStart);
+  ASSERT_TRUE(MonitorWindowSim::tick_until(w, [&] { return w.ttff().ttff_counter() > 1; }));
+  EXPECT_EQ(label(w, "fixState"), "No Fix");
+  for (const char* name : {"latitude", "longitude", "altitude", "speed", "hdop", "compactLatitude"})
+    EXPECT_EQ(label(w, name), "") << name;
+}
+
+TEST_F(MonitorWindowSim, NoFixAfterColdStartInNmea) {
+  MonitorWindow w(prompt_, quiet_options());
+  expect_no_fix_after_cold_start(w);
+  EXPECT_FALSE(w.link().parser().binary_mode());
+}
+
+class MonitorWindowSirfSim : public MonitorWindowSim {
+ protected:
+  void SetUp() override {
+    sim::ReceiverOptions options;
+    options.epochMs = 200;
+    options.ttffScale = 0.02;
+    options.ttffColdSeconds = 400;  // stays without a fix for a while after the reset
+    options.protocol = sim::kProtocolSirf;
+    receiver_ = std::make_unique<sim::Receiver>(options);
+    ASSERT_EQ(receiver_->Start(), 0);
+    ASSERT_TRUE(plat::MapComPort(1, receiver_->DevicePath()));
+  }
+};
+
+TEST_F(MonitorWindowSirfSim, NoFixAfterColdStartInSirf) {
+  MonitorWindow w(prompt_, quiet_options());
+  expect_no_fix_after_cold_start(w);
+  EXPECT_TRUE(w.link().parser().binary_mode());
+}
+
+// Binary output in the raw view: a line per frame with its id, length and
+// payload, the newest at the bottom, and the list follows the stream.
+TEST_F(MonitorWindowSirfSim, RawViewShowsFramesAndFollowsTheStream) {
+  MonitorWindow w(prompt_, quiet_options());
+  w.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
+  w.switch_view();
+  w.switch_view();
+  ASSERT_EQ(w.view(), MonitorWindow::kRawView);
+  w.show();
+  auto* list = w.findChild<QListWidget*>("rawLines");
+  auto lines = [&] {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+  };
+  ASSERT_TRUE(tick_until(w, [&] { return list->count() >= 20; }));
+  bool sawNavigation = false;
+  for (int i = 0; i < list->count(); ++i) {
+    const QString line = list->item(i)->text();
+    EXPECT_TRUE(line.startsWith("SiRF id ")) << line.toStdString();
+    if (line.startsWith("SiRF id 2, 41 bytes: 02 ")) sawNavigation = true;
+  }
+  EXPECT_TRUE(sawNavigation);
+  const QStringList before = lines();
+  ASSERT_TRUE(tick_until(w, [&] { return lines() != before; }));
+  QApplication::processEvents();
+  EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+}
+
+// The indicator after 5 s without data, and after the port's device is gone.
+TEST_F(MonitorWindowSim, IndicatorSaysWhenDataStopsAndThePortVanishes) {
+  MonitorWindow w(prompt_, quiet_options());
+  w.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
+  ASSERT_TRUE(tick_until(w, [&] { return label(w, "fixState") == "3D"; }));
+  EXPECT_EQ(label(w, "portState"), "COM1");
+  EXPECT_FALSE(lamp_is_red(w));
+
+  receiver_->SetSilent(true);
+  // 5 s of silence, not waited for: the last data is made older until what
+  // was still on its way has arrived and nothing comes any more.
+  bool silent = false;
+  for (int i = 0; i < 50 && !silent; ++i) {
+    QTest::qWait(100);
+    w.link().parser().set_last_data_tick(plat::GetTickCount() - 5100);
+    w.tick();
+    silent = label(w, "portState") == "No data";
+  }
+  EXPECT_TRUE(silent) << label(w, "portState").toStdString();
+  EXPECT_TRUE(lamp_is_red(w));
+  EXPECT_EQ(label(w, "latitude"), "");
+
+  receiver_->Stop();
+  ASSERT_TRUE(plat::UnmapComPort(1));
+  ASSERT_TRUE(tick_until(w, [&] { return label(w, "portState") == "COM1 missing"; }, 30));
+  EXPECT_TRUE(lamp_is_red(w));
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// "Data Log": where a copy of the receiver's raw output goes: nowhere, to
+// COM1, or to the file Log.nmea in the working directory.
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+#include <QTimer>
+
+#include <monitor/logic/data_log_settings.h>
+
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+
+namespace merrow {
+
+class UserPrompt;
+
+class DataLogDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // How the running log fares ("1200 bytes logged, 0 dropped"), or empty
+  // when none runs; asked again twice a second while the dialog is open.
+  using StatusSource = std::function<QString()>;
+  static constexpr int kStatusRefreshMs = 500;
+
+  // monitorPort is the port the monitor reads (-1 when closed); status may
+  // be empty (no log).
+  DataLogDialog(const DataLogSettings& initial, int monitorPort, StatusSource status, UserPrompt& prompt,
+                QWidget* parent = nullptr);
+
+  DataLogSettings settings() const;
+  // Refuses COM1 when the monitor reads COM1; otherwise accepts.
+  void ok();
+  void refresh_status();
+
+ private:
+  int monitorPort_;
+  UserPrompt& prompt_;
+  QRadioButton* none_ = nullptr;
+  QRadioButton* com1_ = nullptr;
+  QRadioButton* file_ = nullptr;
+  QCheckBox* overwrite_ = nullptr;
+  StatusSource status_;
+  QLabel* statusLabel_ = nullptr;
+  QTimer statusTimer_;
+};
+
+}  // namespace merrow
