@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <plat/device_map.h>
+#include <plat/open_failure.h>
 #include <plat/machine.h>
 
 #include <monitor/ui/about_dialog.h>
@@ -280,9 +281,19 @@ void MonitorWindow::try_open_port() {
     return;
   }
   startupFailed_ = true;
+  note_open_failure(port);
   show_port_state();
+  // A cause the user can fix (no permission, another program holds the
+  // port) is named before the usual advice.
+  if (!openFailureText_.isEmpty()) prompt_.stop(this, tr("Merrow"), openFailureText_);
   prompt_.stop(this, tr("BlueTooth"), tr("Please run  Orletta first"));
   emit startup_failed();
+}
+
+// Why the last open of `port` failed, in words the user can act on; empty
+// when the system's own message says it all.
+void MonitorWindow::note_open_failure(int port) {
+  openFailureText_ = QString::fromStdString(plat::OpenFailureTextForCom(port));
 }
 
 PortHealth MonitorWindow::port_health_now() {
@@ -321,6 +332,7 @@ void MonitorWindow::show_port_state() {
     }
   }
   if (portLabel_->text() != text) portLabel_->setText(text);
+  portLabel_->setToolTip(good ? QString() : openFailureText_);
   portLabel_->show();
   if (portLamp_->property("healthy").toBool() != good || portLamp_->pixmap().isNull()) {
     portLamp_->setPixmap(port_lamp(good, 10, devicePixelRatioF()));
@@ -338,7 +350,12 @@ void MonitorWindow::reopen_port(int port, int baud) {
   startupFailed_ = false;
   // The 5 s without data count from the reopening; a port that did not
   // open has no data at all.
-  if (link_.open(port, baud, 0)) link_.parser().set_last_data_tick(plat::GetTickCount());
+  if (link_.open(port, baud, 0)) {
+    link_.parser().set_last_data_tick(plat::GetTickCount());
+    openFailureText_.clear();
+  } else {
+    note_open_failure(port);
+  }
   show_port_state();
   if (link_.is_open()) start_data_log(false);
 }

@@ -75,6 +75,7 @@ class MonitorWindow : public QDialog, private TtffHost {
   void blank_values();
   // What the indicator beside the port says now.
   PortHealth port_health_now();
+  void note_open_failure(int port);
   void switch_view();
   int view() const { return view_; }
   // The Action button with this action chosen in the action combo box.
@@ -163,6 +164,7 @@ class MonitorWindow : public QDialog, private TtffHost {
   bool startupFailed_ = false;
   // The port last opened or tried, for the indicator after a failure.
   int lastPort_ = -1;
+  QString openFailureText_;  // why the last open failed, shown beside the indicator
   bool centred_ = false;
   QTimer timer_;
 
