@@ -20,6 +20,9 @@ class CDataLoggerParameters;
 class ConnectingDialog;
 class QTabWidget;
 class SheetPage;
+namespace datalog {
+class CDownloadData;
+}
 
 class CMainDlg : public QWidget {
   Q_OBJECT
@@ -33,6 +36,11 @@ class CMainDlg : public QWidget {
   void OnInitDialog();
   // A second start asked for this window.
   void BringToFront();
+  // Puts the Datalog, Download and Processing pages on sheets made from now
+  // on, whatever the registry says ("--datalog-pages").
+  static void ShowDatalogPages();
+  bool DatalogPagesAdded() const { return datalogPagesAdded_; }
+  datalog::CDownloadData* DownloadPage() const { return download_; }
 
   QTabWidget* Tabs() const { return tabs_; }
   CManualConnect* ConnectionPage() const { return m_ManualConnect; }
@@ -45,6 +53,8 @@ class CMainDlg : public QWidget {
   void AddPage(SheetPage* page, const QString& title);
   void KeepHidden(SheetPage* page);
   void ActivateCurrentPage();
+  // A page change; refused (back to the Download page) while a download runs.
+  void OnCurrentChanged(int index);
   void HookManager();
   void UnhookManager();
 
@@ -64,6 +74,10 @@ class CMainDlg : public QWidget {
   CNavigationParameters* navigation_;
   CPowerManager* power_;
   CDataLoggerParameters* datalog_;
+  datalog::CDownloadData* download_;
+  bool datalogPagesAdded_ = false;
+  int currentIndex_ = 0;
+  bool revertingPage_ = false;
 
   ConnectingDialog* connectingDialog_;
   PasswordPrompt passwordPrompt_;
