@@ -22,7 +22,7 @@ sim=$(find_prog gpssim)
 [ -n "$sim" ] || { echo "gpssim was not built" >&2; exit 1; }
 
 simlog=$(mktemp)
-"$sim" --com 1 >"$simlog" 2>&1 &
+"$sim" --com 1 --records 2000 >"$simlog" 2>&1 &
 simpid=$!
 trap 'kill $simpid 2>/dev/null; wait $simpid 2>/dev/null; rm -f "$simlog"' EXIT
 for _ in $(seq 50); do grep -q '^device:' "$simlog" && break; sleep 0.1; done

@@ -17,6 +17,7 @@
 // from an earlier block goes through.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -52,6 +53,8 @@ class DatalogTransfer {
   void Start(uint32_t first, uint32_t extraWaitMicros, Clock::time_point now);
   void Stop();
   void Ack();
+  // No block before t (a start's echo that leaves late).
+  void HoldUntil(Clock::time_point t) { resumeAt_ = std::max(resumeAt_, t); }
   bool Streaming() const { return state_ == State::Streaming; }
 
   // The next thing the stream does now, if anything.

@@ -8,7 +8,9 @@ namespace sim {
 namespace {
 constexpr double kBurstBytes = 64.0;  // about what a UART FIFO holds
 // While bytes wait, the line is busy all along: a late wake-up of this thread
-// is made up (up to this much), so a long transfer keeps the full line rate.
+// is made up (up to this much), so a long transfer keeps the full line rate on
+// a loaded machine. Over any span the line never carries more than the rate
+// allows plus this much.
 constexpr double kBusyCatchUpBytes = 512.0;
 }
 

@@ -67,7 +67,8 @@ struct Receiver::Impl {
   void ReadInput();
   void HandleInput(const uint8_t* data, size_t n);
   void Apply(const StreamCommand& cmd, Clock::time_point now);
-  void SendReply(const Bytes& payload, Clock::time_point now);
+  // Returns when the reply goes out (later than now when it is delayed).
+  Clock::time_point SendReply(const Bytes& payload, Clock::time_point now);
   void EmitEpoch(Clock::time_point now);
   void PumpBlocks(Clock::time_point now);
   void VoidStaleBlocks();
@@ -231,7 +232,8 @@ void Receiver::Impl::HandleInput(const uint8_t* data, size_t n) {
         inConfig = false;
         nextEpoch = now;  // the stream resumes at once
       } else if (reply.hasReply) {
-        SendReply(reply.payload, now);
+        // Blocks never overtake a late reply (a start's echo above all).
+        datalog.HoldUntil(SendReply(reply.payload, now));
       }
       continue;
     }
@@ -306,7 +308,7 @@ void Receiver::Impl::Apply(const StreamCommand& cmd, Clock::time_point now) {
   Changed();
 }
 
-void Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
+Clock::time_point Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
   auto take = [this](ReplyFault f) {
     int& count = faults[static_cast<int>(f)];
     if (count == 0) return false;
@@ -314,7 +316,7 @@ void Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
     return true;
   };
   Bytes frame = wire::ConfigFrame(payload);
-  if (take(ReplyFault::Drop)) return;
+  if (take(ReplyFault::Drop)) return now;
   if (take(ReplyFault::CorruptChecksum)) frame[4 + payload.size()] ^= 0xFF;
   if (take(ReplyFault::CorruptEndMark)) frame.back() ^= 0x01;
   if (take(ReplyFault::NoiseBefore)) {
@@ -326,9 +328,10 @@ void Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
   if (delayCount != 0 && replyDelay.count() > 0) {
     if (delayCount > 0) --delayCount;
     delayed.emplace_back(now + replyDelay, std::move(frame));
-    return;
+    return now + replyDelay;
   }
   out.PushReply(std::move(frame));
+  return now;
 }
 
 // A stop, restart or delete voids the blocks still waiting to go out; a

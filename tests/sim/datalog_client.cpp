@@ -52,16 +52,10 @@ std::pair<uint32_t, float> DatalogClient::Info() {
   return {U32(reply->data() + 1), share};
 }
 
-std::vector<uint32_t> DatalogClient::ReadIndexes(milliseconds time) {
+std::vector<uint32_t> DatalogClient::ReadIndexes(milliseconds quiet) {
   std::vector<uint32_t> out;
-  const auto until = std::chrono::steady_clock::now() + time;
-  while (true) {
-    const auto left = std::chrono::duration_cast<milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    const auto frame = ReadFrame(left);
-    if (!frame) break;
+  while (const auto frame = ReadFrame(quiet))
     if (const long index = BlockIndex(*frame); index >= 0) out.push_back(static_cast<uint32_t>(index));
-  }
   return out;
 }
 

@@ -23,8 +23,9 @@ class DatalogClient : public Client {
   bool StopTransfer();
   // Recorded number and free share; {~0u, -1} without a reply.
   std::pair<uint32_t, float> Info();
-  // Indexes of the 0x07 blocks (end blocks included) arriving within the time.
-  std::vector<uint32_t> ReadIndexes(milliseconds time);
+  // Indexes of the 0x07 blocks (end blocks included) until the line has
+  // been quiet for the time (so a loaded machine only makes it slower).
+  std::vector<uint32_t> ReadIndexes(milliseconds quiet);
 
  private:
   bool Transfer(uint32_t mode, uint32_t first, uint32_t extraWait);

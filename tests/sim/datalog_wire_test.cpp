@@ -2,6 +2,7 @@
 // echo, the block stream with its acknowledgement window, and the end block,
 // read as raw frames.
 #include <cstring>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,18 @@ TEST_F(SimDatalog, StartAtABlockWaitsTheExtraWaitInMicroseconds) {
   // A start past the end gets the end mark with its own index.
   ASSERT_TRUE(c->StartTransfer(300, 0));
   EXPECT_EQ(c->ReadFrame(milliseconds(1000)), (Bytes{0x07, 0x2C, 0x01}));
+}
+
+TEST_F(SimDatalog, ALateEchoStillComesBeforeTheFirstBlock) {
+  Open(WithLog(20));
+  rx->DelayReplies(milliseconds(300), 1);
+  ASSERT_TRUE(c->SendFrame(DatalogClient::TransferRequest(1, 0, 0)));
+  const auto first = c->ReadFrame(milliseconds(2000));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, DatalogClient::TransferRequest(1, 0, 0));
+  std::vector<uint32_t> all(21);
+  std::iota(all.begin(), all.end(), 0u);  // 20 blocks and the end mark
+  EXPECT_EQ(c->ReadIndexes(milliseconds(300)), all);
 }
 
 TEST_F(SimDatalog, StopEndsTheStreamAndVoidsQueuedBlocks) {

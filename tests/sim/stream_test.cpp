@@ -283,7 +283,8 @@ TEST(SimStream, PacingHoldsTheLineRate) {
     c.ReadFor(milliseconds(100));
     const size_t got = c.ReadFor(milliseconds(500)).size();
     if (pace) {
-      EXPECT_LE(got, 2880u + 200u);  // 5760 bytes/s, a small burst allowed
+      // 5760 bytes/s; a late wake-up of the simulator may be made up by 512 bytes.
+      EXPECT_LE(got, 2880u + 512u + 64u);
       EXPECT_GE(got, 2000u);
     } else {
       EXPECT_GE(got, 6000u);
