@@ -140,10 +140,19 @@ int CDownload::ReadControls() {
   return 1;
 }
 
+uint32_t CDownload::RunLinkCommand(const std::function<uint32_t()>& command) {
+  const bool wasActive = manager_.DownloadActive();
+  manager_.SetDownloadActive(true);
+  const uint32_t result = linkRunner_ ? linkRunner_(command) : command();
+  manager_.SetDownloadActive(wasActive);
+  return result;
+}
+
 int CDownload::Query() {
   uint32_t records = 0;
   float share = 0.0f;
-  if (manager_.m_CMDMsg.GetDatalogInfo(&records, &share) != kResultOk) {
+  if (RunLinkCommand([&] { return manager_.m_CMDMsg.GetDatalogInfo(&records, &share); }) !=
+      kResultOk) {
     Show(kTextInfoFailed);
     return 0;
   }
@@ -307,7 +316,7 @@ int CDownload::DownloadThreadExit() {
 
 int CDownload::Delete() {
   if (!Ask(kTextDeleteAll) || recorded_ == 0) return 1;
-  if (manager_.m_CMDMsg.DeleteDatalogs() != kResultOk) {
+  if (RunLinkCommand([this] { return manager_.m_CMDMsg.DeleteDatalogs(); }) != kResultOk) {
     if (m_mode == kDeleteOnly) Show(kTextDeleteFailed);
     return 0;
   }

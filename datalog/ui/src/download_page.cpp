@@ -3,7 +3,9 @@
 #include <datalog/download_texts.h>
 #include <settings/page_logic.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -16,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <string_view>
+#include <thread>
 
 namespace datalog {
 namespace {
@@ -59,6 +62,23 @@ class ProgressControl : public IControl {
  private:
   QProgressBar* bar_;
 };
+
+// Runs a link command on a worker while the window keeps painting. User
+// input waits meanwhile (nothing can be clicked twice); a busy cursor says
+// why.
+uint32_t RunWhilePainting(const std::function<uint32_t()>& command) {
+  uint32_t result = 0;
+  QEventLoop loop;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  std::thread worker([&] {
+    result = command();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();  // at once, unless the program is quitting under it
+  QApplication::restoreOverrideCursor();
+  return result;
+}
 
 }  // namespace
 
@@ -167,6 +187,7 @@ CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* p
 
   wait_ = new WriteLogDialog(this);
   m_Download = std::make_unique<CDownload>(manager, *poster_, *wait_);
+  m_Download->SetLinkRunner(RunWhilePainting);
   TraceFailure(m_Download->Create(page_.get()), "m_Download.Create");
 
   connect(browse, &QPushButton::clicked, this, [this] {

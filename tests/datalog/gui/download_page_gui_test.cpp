@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 namespace {
@@ -116,6 +117,35 @@ class DownloadPageTest : public QObject {
     // Process Data After Download was ticked: with no Processing page yet the
     // Download page stays.
     QCOMPARE(ui.sheet.Tabs()->currentIndex(), downloadIndex);
+  }
+
+  void aSilentReceiverDuringTheQueryDoesNotFreezeTheWindow() {
+    TempRoot root;
+    ScriptedMessages messages;
+    StoreComPort(kCom);
+    QVERIFY(datalog::SetDatalogPagesShown(true));
+    SimOnCom sim(kCom, LogReceiver(10));
+    QVERIFY(sim.started);
+    SheetUnderTest ui;
+    auto* page = OpenDownloadPage(ui);
+    QVERIFY(page);
+    qobject_cast<QComboBox*>(page->ControlWidget(CDownload::kIdMode))
+        ->setCurrentIndex(CDownload::kQueryInfo);
+    sim.receiver.SetSilent(true);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(qobject_cast<QPushButton*>(page->ControlWidget(CDownload::kIdStart)),
+                      Qt::LeftButton);
+    const qint64 waited = clock.elapsed();
+    QVERIFY2(waited >= 5000, qPrintable(QString::number(waited)));  // three sends of 2 s
+    // The window's thread went on turning all along: about one tick in 20 ms.
+    QVERIFY2(ticks > waited / 20 / 4, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(waited)));
+    QCOMPARE(messages.shown.last(), QString("Failed to obtain datalog information"));
+    QVERIFY(!ui.manager.DownloadActive());
   }
 
   void closingTheSheetDuringADownloadLeavesAWholeFile() {
