@@ -223,11 +223,15 @@ int CDownload::StartTransfer() {
   DownloadEvents events;
   events.progress = [this](int percent, uint32_t received) {
     poster_.Post([this, percent, received] {
-      DownloadProgress(percent);
+      if (!DownloadProgress(percent)) plat::Trace("m_Download.DownloadProgress Error");
       if (progressObserver_) progressObserver_(percent, received);
     });
   };
-  events.showWait = [this] { poster_.Post([this] { WaitForWriteLog(); }); };
+  events.showWait = [this] {
+    poster_.Post([this] {
+      if (!WaitForWriteLog()) plat::Trace("m_Download.WaitForWriteLog Error");
+    });
+  };
   events.closeWait = [this] {
     writerDone_ = true;
     poster_.Post([this] { wait_.Close(); });
