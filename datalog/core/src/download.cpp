@@ -99,12 +99,12 @@ void CDownload::ShowCounts() {
 
 int CDownload::UpdateUI() {
   if (!page_) return 0;
-  mode_->SetSelection(m_mode);
-  fileName_->SetText(m_fileName);
+  mode_->SetSelection(modeIndex_);
+  fileName_->SetText(fileNameText_);
   progressBar_->SetText(std::to_string(progress_));
   percent_->SetText(PercentText(progress_));
   ShowCounts();
-  processAfter_->SetChecked(processAfter);
+  processAfter_->SetChecked(processAfterFlag_);
   ApplyEnableRules();
   return 1;
 }
@@ -121,22 +121,22 @@ void CDownload::ApplyEnableRules() {
 int CDownload::ChooseSavedFileName(const std::string& chosen) {
   if (!page_) return 0;
   if (chosen.empty()) return 1;  // the dialog was cancelled
-  m_fileName = EndsWithTxt(chosen) ? chosen : chosen + ".txt";
-  fileName_->SetText(m_fileName);
+  fileNameText_ = EndsWithTxt(chosen) ? chosen : chosen + ".txt";
+  fileName_->SetText(fileNameText_);
   return 1;
 }
 
 int CDownload::SetFileName(const std::string& path) {
-  m_fileName = path;
+  fileNameText_ = path;
   if (fileName_) fileName_->SetText(path);
   return 1;
 }
 
 int CDownload::ReadControls() {
   const int selection = mode_->Selection();
-  m_mode = selection >= kDownloadDelete && selection <= kQueryInfo ? selection : kDownloadDelete;
-  m_fileName = fileName_->Text();
-  processAfter = processAfter_->Checked();
+  modeIndex_ = selection >= kDownloadDelete && selection <= kQueryInfo ? selection : kDownloadDelete;
+  fileNameText_ = fileName_->Text();
+  processAfterFlag_ = processAfter_->Checked();
   return 1;
 }
 
@@ -160,7 +160,7 @@ int CDownload::Query() {
   remaining_ = share;
   if (recorded_ == 0)
     Show(kTextNoDataRecord);
-  else if (m_mode == kQueryInfo)
+  else if (modeIndex_ == kQueryInfo)
     Show(kTextSuccessful);
   return 1;
 }
@@ -171,7 +171,7 @@ int CDownload::StartDownload() {
   if (!Query()) return 0;
   UpdateUI();
   if (recorded_ == 0) return 1;
-  switch (m_mode) {
+  switch (modeIndex_) {
     case kDownloadDelete:
       deleteAfter_ = true;
       return StartTransfer();
@@ -187,15 +187,15 @@ int CDownload::StartDownload() {
 
 int CDownload::StartTransfer() {
   const std::tm now = clock_();
-  if (m_fileName.empty()) {
+  if (fileNameText_.empty()) {
     Show(kTextInputFileName);
     return 0;
   }
-  if (!file_.Open(m_fileName)) {
+  if (!file_.Open(fileNameText_)) {
     Show(kTextOpenFileFailed);
     return 0;
   }
-  SetLastDatalogFileName(m_fileName);
+  SetLastDatalogFileName(fileNameText_);
   if (!file_.WriteHeader(now, manager_.DeviceName(), recorded_)) {
     file_.Close();
     Show(kTextOpenFileFailed);
@@ -313,7 +313,7 @@ int CDownload::DownloadThreadExit() {
   progress_ = 0;
   DownloadProgress(0);
   if (progressObserver_) progressObserver_(0, outcome_.received);
-  if (processAfter && showProcessing_ && showProcessing_()) return result;
+  if (processAfterFlag_ && showProcessing_ && showProcessing_()) return result;
   ApplyEnableRules();
   return result;
 }
@@ -321,13 +321,13 @@ int CDownload::DownloadThreadExit() {
 int CDownload::Delete() {
   if (!Ask(kTextDeleteAll) || recorded_ == 0) return 1;
   if (RunLinkCommand([this] { return manager_.m_CMDMsg.DeleteDatalogs(); }) != kResultOk) {
-    if (m_mode == kDeleteOnly) Show(kTextDeleteFailed);
+    if (modeIndex_ == kDeleteOnly) Show(kTextDeleteFailed);
     return 0;
   }
   recorded_ = 0;
   remaining_ = 1.0f;
   if (page_) ShowCounts();
-  if (m_mode == kDeleteOnly) Show(kTextSuccessful);
+  if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful);
   return 1;
 }
 

@@ -141,10 +141,10 @@ class CDownload {
   IControl* start_ = nullptr;
   IControl* stop_ = nullptr;
 
-  int m_mode = kDownloadDelete;
-  std::string m_fileName;
+  int modeIndex_ = kDownloadDelete;
+  std::string fileNameText_;
   int progress_ = 0;
-  int processAfter = 1;
+  int processAfterFlag_ = 1;
   uint32_t recorded_ = 0;
   float remaining_ = 0.0f;
   bool deleteAfter_ = false;
