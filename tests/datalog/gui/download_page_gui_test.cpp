@@ -66,6 +66,12 @@ class DownloadPageTest : public QObject {
              (QStringList{"Connection", "Navigation", "Mode", "Configuration", "Datalog",
                           "Download", "Processing", "About"}));
     QVERIFY(ui.sheet.DatalogPagesAdded());
+    // The command-line option does the same without the registry value.
+    QVERIFY(datalog::SetDatalogPagesShown(false));
+    CMainDlg::ShowDatalogPages();
+    SheetUnderTest withOption;
+    QCOMPARE(withOption.sheet.Tabs()->count(), 8);
+    QCOMPARE(withOption.sheet.Tabs()->tabText(5), QString("Download"));
   }
 
   void downloadFromThePageWhileTheWindowKeepsTurning() {
