@@ -36,6 +36,7 @@ decode=$(find_prog merrow-decode)
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: showing the receiver from the command line."
   [ -n "$tavrinctl" ] && "$tavrinctl" --port 1 info
+  [ -n "$tavrinctl" ] && "$tavrinctl" --port 1 log-info
   if [ -n "$decode" ]; then
     echo "Five seconds of what the receiver streams, decoded:"
     timeout 5 "$decode" --port 1 | tail -n 3 || true
@@ -44,7 +45,9 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 if [ "$what" != merrow ] && [ -n "$tavrin" ]; then
-  echo "Opening tavrin: COM1 is selected, press Connect."
+  # The demo shows the Datalog, Download and Processing pages too.
+  [ -n "$tavrinctl" ] && "$tavrinctl" datalog-pages on
+  echo "Opening tavrin: COM1 is selected, press Connect; the Download page reads the log."
   "$tavrin"
 fi
 if [ "$what" != tavrin ] && [ -n "$merrow" ]; then

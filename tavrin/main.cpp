@@ -1,4 +1,5 @@
-// tavrin: the receiver's configuration program. It takes no arguments.
+// tavrin: the receiver's configuration program. One option:
+//   --datalog-pages   put the Datalog, Download and Processing pages on the sheet
 #include "src/bench_probe.h"
 #include "src/main_sheet.h"
 #include "src/tavrin_application.h"
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
   QApplication::setDesktopFileName(QStringLiteral("tavrin"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrin/tavrin.svg")));
 
+  if (QApplication::arguments().contains(QStringLiteral("--datalog-pages")))
+    CMainDlg::ShowDatalogPages();
   CTavrinApp tavrin(connection::TheConnectionManager());
   if (!tavrin.InitInstance()) return 0;
   BenchProbe probe(tavrin.Sheet());

@@ -4,13 +4,14 @@
 #include "bench_probe.h"
 #include "connecting_dialog.h"
 #include "manual_connect_page.h"
-#include "placeholder_page.h"
 #include "settings_sheet_page.h"
 
 #include <datalog/datalog_pages.h>
 #include <settings/settings_pages.h>
 
 #include <connection/connection_manager.h>
+#include <datalog/download_page.h>
+#include <datalog/sheet_option.h>
 
 #include <QApplication>
 #include <QIcon>
@@ -18,6 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+bool g_showDatalogPages = false;
 
 // A receiver settings page on the sheet, activated with its tab.
 template <class Page>
@@ -40,8 +43,7 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
   setObjectName(QStringLiteral("mainSheet"));
   setWindowTitle(QStringLiteral("Orletta"));
 
-  // The eight pages. Download and Processing are placeholders until the
-  // datalog features are offered.
+  // The eight pages; the datalog three join the sheet only when asked for.
   navigation_ = new CNavigationParameters(manager_);
   power_ = new CPowerManager(manager_);
   auto* configuration = new CConfiguration(manager_);
@@ -52,17 +54,38 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
   m_Configuration = Host("configurationPage", configuration, this);
   m_About = new CAbout(manager_, this);
   m_DataLoggerParameters = Host("datalogPage", datalog_, this);
-  m_DownloadData = new PlaceholderPage(QStringLiteral("downloadPage"), tr("Download"), this);
+  download_ = new datalog::CDownloadData(manager_);
+  m_DownloadData = Host("downloadPage", download_, this);
   m_DataProcess = Host("processingPage", new CDataProcess(manager_), this);
 
   AddPage(m_ManualConnect, tr("Connection"));
   AddPage(m_NavigationParameters, tr("Navigation"));
   AddPage(m_PowerManager, tr("Mode"));
   AddPage(m_Configuration, tr("Configuration"));
+  // The datalog pages only when the user asked for them ("ShowDatalogPages"
+  // or --datalog-pages), before About so that it stays last. After a
+  // download with "Process Data After Download" the Processing page shows
+  // the file just written.
+  datalogPagesAdded_ = g_showDatalogPages || datalog::DatalogPagesShown();
+  if (datalogPagesAdded_) {
+    AddPage(m_DataLoggerParameters, tr("Datalog"));
+    AddPage(m_DownloadData, tr("Download"));
+    AddPage(m_DataProcess, tr("Processing"));
+  }
   AddPage(m_About, tr("About"));
-  KeepHidden(m_DataLoggerParameters);
-  KeepHidden(m_DownloadData);
-  KeepHidden(m_DataProcess);
+  // After a download with "Process Data After Download": the Processing
+  // page, which shows the file just written.
+  download_->SetShowProcessingPage([this] {
+    const int index = tabs_->indexOf(m_DataProcess);
+    if (index < 0) return false;
+    tabs_->setCurrentIndex(index);
+    return true;
+  });
+  if (!datalogPagesAdded_) {
+    KeepHidden(m_DataLoggerParameters);
+    KeepHidden(m_DownloadData);
+    KeepHidden(m_DataProcess);
+  }
 
   tabs_->setObjectName(QStringLiteral("pages"));
   tabs_->setUsesScrollButtons(false);  // all five tabs in view, as on a sheet
@@ -76,6 +99,8 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
 }
 
 CMainDlg::~CMainDlg() {
+  // A running download ends with its file whole before the window goes.
+  download_->StopAndWait();
   // The manager outlives the window; it must not call into it afterwards.
   UnhookManager();
 }
@@ -144,12 +169,27 @@ bool CMainDlg::ShowsBusy() const { return !tabs_->isEnabled(); }
 void CMainDlg::OnInitDialog() {
   manager_.Init();
   ActivateCurrentPage();
-  connect(tabs_, &QTabWidget::currentChanged, this, &CMainDlg::ActivateCurrentPage);
+  connect(tabs_, &QTabWidget::currentChanged, this, &CMainDlg::OnCurrentChanged);
   setWindowIcon(QIcon(QStringLiteral(":/tavrin/tavrin.svg")));
 }
 
 void CMainDlg::ActivateCurrentPage() {
   if (auto* page = qobject_cast<SheetPage*>(tabs_->currentWidget())) page->Activate();
+}
+
+void CMainDlg::ShowDatalogPages() { g_showDatalogPages = true; }
+
+void CMainDlg::OnCurrentChanged(int index) {
+  if (revertingPage_) return;
+  if (tabs_->widget(currentIndex_) == m_DownloadData && index != currentIndex_ &&
+      !download_->CanLeave()) {
+    revertingPage_ = true;
+    tabs_->setCurrentIndex(currentIndex_);
+    revertingPage_ = false;
+    return;
+  }
+  currentIndex_ = index;
+  ActivateCurrentPage();
 }
 
 void CMainDlg::BringToFront() {

@@ -22,6 +22,9 @@ class CDataLoggerParameters;
 class ConnectingDialog;
 class QTabWidget;
 class SheetPage;
+namespace datalog {
+class CDownloadData;
+}
 
 class CMainDlg : public QWidget {
   Q_OBJECT
@@ -37,6 +40,11 @@ class CMainDlg : public QWidget {
   void BringToFront();
   // While a click's link job runs the pages are greyed and the cursor busy.
   bool ShowsBusy() const;
+  // Puts the Datalog, Download and Processing pages on sheets made from now
+  // on, whatever the registry says ("--datalog-pages").
+  static void ShowDatalogPages();
+  bool DatalogPagesAdded() const { return datalogPagesAdded_; }
+  datalog::CDownloadData* DownloadPage() const { return download_; }
 
   QTabWidget* Tabs() const { return tabs_; }
   CManualConnect* ConnectionPage() const { return m_ManualConnect; }
@@ -53,6 +61,8 @@ class CMainDlg : public QWidget {
   void KeepHidden(SheetPage* page);
   void ActivateCurrentPage();
   void ShowBusy(bool busy);
+  // A page change; refused (back to the Download page) while a download runs.
+  void OnCurrentChanged(int index);
   void HookManager();
   void UnhookManager();
 
@@ -72,6 +82,10 @@ class CMainDlg : public QWidget {
   CNavigationParameters* navigation_;
   CPowerManager* power_;
   CDataLoggerParameters* datalog_;
+  datalog::CDownloadData* download_;
+  bool datalogPagesAdded_ = false;
+  int currentIndex_ = 0;
+  bool revertingPage_ = false;
 
   ConnectingDialog* connectingDialog_;
   PasswordPrompt passwordPrompt_;

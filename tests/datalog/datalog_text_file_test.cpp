@@ -100,3 +100,20 @@ TEST(DatalogTextFile, OpenFailsForAFolderThatIsNotThere) {
 }
 
 }  // namespace
+
+#include <datalog/cli_commands.h>
+
+namespace {
+
+TEST(DownloadProgressLine, RecordsPercentRateAndTimeLeft) {
+  EXPECT_EQ(datalog::cli::ProgressLine(50, 200, 10.0),
+            "[#######.......................] 50/200 records  25 %  5.0 rec/s  00:30 left");
+  // Nothing read yet: no rate, no estimate.
+  EXPECT_EQ(datalog::cli::ProgressLine(0, 200, 0.0),
+            "[..............................] 0/200 records   0 %  0.0 rec/s  --:-- left");
+  // More than announced: full bar, nothing left, never a negative time.
+  EXPECT_EQ(datalog::cli::ProgressLine(250, 200, 5.0),
+            "[##############################] 250/200 records 100 %  50.0 rec/s  --:-- left");
+}
+
+}  // namespace

@@ -19,13 +19,15 @@
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
 
+#include <connection/message_boxes.h>
+
 using namespace datalog_test;
 
 namespace {
 
 class Boxes : public connection::IMessages {
  public:
-  void Show(const std::string& text) override {
+  void Show(const std::string& text, connection::MessageKind) override {
     shown << QString::fromStdString(text);
     if (onShow) onShow(text);
   }
@@ -48,12 +50,12 @@ class ProcessingGuiTest : public QObject {
   void init() {
     root_ = std::make_unique<TempRoot>();
     boxes_.shown.clear();
-    settings::SetPageMessages(&boxes_);
+    connection::ReplaceMessageBoxes(&boxes_);
     datalog::TheDatalogShared() = datalog::DatalogShared{};
     datalog::SetLastDatalogFileName("");
   }
   void cleanup() {
-    settings::SetPageMessages(nullptr);
+    connection::ReplaceMessageBoxes(nullptr);
     root_.reset();
   }
 

@@ -88,7 +88,7 @@ inline std::string ReadAll(const std::string& path) {
 
 class Boxes : public connection::IMessages {
  public:
-  void Show(const std::string& text) override { shown.push_back(text); }
+  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string& text) override {
     asked.push_back(text);
     return answer;

@@ -21,7 +21,7 @@ namespace datalog::cli {
 class TerminalBoxes : public connection::IMessages {
  public:
   TerminalBoxes(Terminal& terminal, bool assumeYes) : t_(terminal), assumeYes_(assumeYes) {}
-  void Show(const std::string& text) override;
+  void Show(const std::string& text, connection::MessageKind kind) override;
   bool Ask(const std::string& text) override;
   bool quiet = false;  // JSON output: no message boxes on out
   std::vector<std::string> shown;

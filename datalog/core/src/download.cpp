@@ -99,12 +99,12 @@ void CDownload::ShowCounts() {
 
 int CDownload::UpdateUI() {
   if (!page_) return 0;
-  mode_->SetSelection(m_mode);
-  fileName_->SetText(m_fileName);
+  mode_->SetSelection(modeIndex_);
+  fileName_->SetText(fileNameText_);
   progressBar_->SetText(std::to_string(progress_));
   percent_->SetText(PercentText(progress_));
   ShowCounts();
-  processAfter_->SetChecked(processAfter);
+  processAfter_->SetChecked(processAfterFlag_);
   ApplyEnableRules();
   return 1;
 }
@@ -121,29 +121,38 @@ void CDownload::ApplyEnableRules() {
 int CDownload::ChooseSavedFileName(const std::string& chosen) {
   if (!page_) return 0;
   if (chosen.empty()) return 1;  // the dialog was cancelled
-  m_fileName = EndsWithTxt(chosen) ? chosen : chosen + ".txt";
-  fileName_->SetText(m_fileName);
+  fileNameText_ = EndsWithTxt(chosen) ? chosen : chosen + ".txt";
+  fileName_->SetText(fileNameText_);
   return 1;
 }
 
 int CDownload::SetFileName(const std::string& path) {
-  m_fileName = path;
+  fileNameText_ = path;
   if (fileName_) fileName_->SetText(path);
   return 1;
 }
 
 int CDownload::ReadControls() {
   const int selection = mode_->Selection();
-  m_mode = selection >= kDownloadDelete && selection <= kQueryInfo ? selection : kDownloadDelete;
-  m_fileName = fileName_->Text();
-  processAfter = processAfter_->Checked();
+  modeIndex_ = selection >= kDownloadDelete && selection <= kQueryInfo ? selection : kDownloadDelete;
+  fileNameText_ = fileName_->Text();
+  processAfterFlag_ = processAfter_->Checked();
   return 1;
+}
+
+uint32_t CDownload::RunLinkCommand(const std::function<uint32_t()>& command) {
+  const bool wasActive = manager_.DownloadActive();
+  manager_.SetDownloadActive(true);
+  const uint32_t result = linkRunner_ ? linkRunner_(command) : command();
+  manager_.SetDownloadActive(wasActive);
+  return result;
 }
 
 int CDownload::Query() {
   uint32_t records = 0;
   float share = 0.0f;
-  if (manager_.m_CMDMsg.GetDatalogInfo(&records, &share) != kResultOk) {
+  if (RunLinkCommand([&] { return manager_.m_CMDMsg.GetDatalogInfo(&records, &share); }) !=
+      kResultOk) {
     Show(kTextInfoFailed);
     return 0;
   }
@@ -151,7 +160,7 @@ int CDownload::Query() {
   remaining_ = share;
   if (recorded_ == 0)
     Show(kTextNoDataRecord);
-  else if (m_mode == kQueryInfo)
+  else if (modeIndex_ == kQueryInfo)
     Show(kTextSuccessful);
   return 1;
 }
@@ -162,7 +171,7 @@ int CDownload::StartDownload() {
   if (!Query()) return 0;
   UpdateUI();
   if (recorded_ == 0) return 1;
-  switch (m_mode) {
+  switch (modeIndex_) {
     case kDownloadDelete:
       deleteAfter_ = true;
       return StartTransfer();
@@ -178,15 +187,15 @@ int CDownload::StartDownload() {
 
 int CDownload::StartTransfer() {
   const std::tm now = clock_();
-  if (m_fileName.empty()) {
+  if (fileNameText_.empty()) {
     Show(kTextInputFileName);
     return 0;
   }
-  if (!file_.Open(m_fileName)) {
+  if (!file_.Open(fileNameText_)) {
     Show(kTextOpenFileFailed);
     return 0;
   }
-  SetLastDatalogFileName(m_fileName);
+  SetLastDatalogFileName(fileNameText_);
   if (!file_.WriteHeader(now, manager_.DeviceName(), recorded_)) {
     file_.Close();
     Show(kTextOpenFileFailed);
@@ -214,11 +223,15 @@ int CDownload::StartTransfer() {
   DownloadEvents events;
   events.progress = [this](int percent, uint32_t received) {
     poster_.Post([this, percent, received] {
-      DownloadProgress(percent);
+      if (!DownloadProgress(percent)) plat::Trace("m_Download.DownloadProgress Error");
       if (progressObserver_) progressObserver_(percent, received);
     });
   };
-  events.showWait = [this] { poster_.Post([this] { WaitForWriteLog(); }); };
+  events.showWait = [this] {
+    poster_.Post([this] {
+      if (!WaitForWriteLog()) plat::Trace("m_Download.WaitForWriteLog Error");
+    });
+  };
   events.closeWait = [this] {
     writerDone_ = true;
     poster_.Post([this] { wait_.Close(); });
@@ -300,21 +313,21 @@ int CDownload::DownloadThreadExit() {
   progress_ = 0;
   DownloadProgress(0);
   if (progressObserver_) progressObserver_(0, outcome_.received);
-  if (processAfter && showProcessing_ && showProcessing_()) return result;
+  if (processAfterFlag_ && showProcessing_ && showProcessing_()) return result;
   ApplyEnableRules();
   return result;
 }
 
 int CDownload::Delete() {
   if (!Ask(kTextDeleteAll) || recorded_ == 0) return 1;
-  if (manager_.m_CMDMsg.DeleteDatalogs() != kResultOk) {
-    if (m_mode == kDeleteOnly) Show(kTextDeleteFailed);
+  if (RunLinkCommand([this] { return manager_.m_CMDMsg.DeleteDatalogs(); }) != kResultOk) {
+    if (modeIndex_ == kDeleteOnly) Show(kTextDeleteFailed);
     return 0;
   }
   recorded_ = 0;
   remaining_ = 1.0f;
   if (page_) ShowCounts();
-  if (m_mode == kDeleteOnly) Show(kTextSuccessful);
+  if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful);
   return 1;
 }
 

@@ -50,8 +50,11 @@ void DownloadJob::ReadAll(CJobThread* thread, std::vector<DatalogRecord>* record
   for (;;) {
     const uint32_t index = uint32_t(records->size());
     if (index > kMaxBlockIndex) {
-      // The wire cannot name a further block: what came is all we can have.
+      // The wire cannot name a further block, so no end block can be asked
+      // for either. A full log that the receiver announced as this long is
+      // whole; anything else cannot be known to be.
       plat::Trace("Download: block index limit reached");
+      out->complete = index >= recorded_;
       break;
     }
     uint32_t length = 0;

@@ -93,6 +93,11 @@ class CDownload {
   void SetProgressObserver(std::function<void(int percent, uint32_t received)> observer) {
     progressObserver_ = std::move(observer);
   }
+  // Runs a link command of the page's own thread (the query, the delete) and
+  // gives its result. The window runs it on a worker while it keeps
+  // painting; unset, the command runs in place.
+  using LinkRunner = std::function<uint32_t(const std::function<uint32_t()>& command)>;
+  void SetLinkRunner(LinkRunner runner) { linkRunner_ = std::move(runner); }
   // The PC's local time for the file header.
   void SetClock(std::function<std::tm()> clock) { clock_ = std::move(clock); }
 
@@ -117,6 +122,9 @@ class CDownload {
   bool Ask(const char* text);
   void EndFile();
   void RestoreSpeed(bool quiet);
+  // A link command from the page's thread, with the battery poll kept off
+  // the link while it runs.
+  uint32_t RunLinkCommand(const std::function<uint32_t()>& command);
 
   connection::CConnectionManager& manager_;
   IPagePoster& poster_;
@@ -133,10 +141,10 @@ class CDownload {
   IControl* start_ = nullptr;
   IControl* stop_ = nullptr;
 
-  int m_mode = kDownloadDelete;
-  std::string m_fileName;
+  int modeIndex_ = kDownloadDelete;
+  std::string fileNameText_;
   int progress_ = 0;
-  int processAfter = 1;
+  int processAfterFlag_ = 1;
   uint32_t recorded_ = 0;
   float remaining_ = 0.0f;
   bool deleteAfter_ = false;
@@ -153,6 +161,7 @@ class CDownload {
   std::function<bool()> showProcessing_;
   std::function<void(int, uint32_t)> progressObserver_;
   std::function<std::tm()> clock_;
+  LinkRunner linkRunner_;
 };
 
 }  // namespace datalog

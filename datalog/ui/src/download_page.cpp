@@ -1,0 +1,226 @@
+#include <datalog/download_page.h>
+
+#include <datalog/download_texts.h>
+#include <settings/page_logic.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string_view>
+#include <thread>
+
+namespace datalog {
+namespace {
+
+using settings::TraceFailure;
+
+QString QtText(const char* text) { return QString::fromStdString(Tr(text)); }
+
+void InstallTranslation() {
+  static const bool installed = [] {
+    SetTextTranslator([](const char* text) {
+      return QCoreApplication::translate(kTextContext, text).toStdString();
+    });
+    return true;
+  }();
+  (void)installed;
+}
+
+// The progress bar as a control: its text is its position.
+class ProgressControl : public IControl {
+ public:
+  explicit ProgressControl(QProgressBar* bar) : bar_(bar) {}
+  std::string Text() const override { return std::to_string(bar_->value()); }
+  void SetText(const std::string& text) override {
+    bar_->setValue(std::atoi(text.c_str()));
+  }
+  int Checked() const override { return 0; }
+  void SetChecked(int) override {}
+  int Selection() const override { return -1; }
+  void SetSelection(int) override {}
+  int Count() const override { return 0; }
+  std::string Item(int) const override { return {}; }
+  void AddItem(const std::string&) override {}
+  void DeleteItem(int) override {}
+  bool Enabled() const override { return bar_->isEnabled(); }
+  void Enable(bool enabled) override { bar_->setEnabled(enabled); }
+  bool Visible() const override { return bar_->isVisible(); }
+  void Show(bool visible) override { bar_->setVisible(visible); }
+  void Focus() override { bar_->setFocus(); }
+
+ private:
+  QProgressBar* bar_;
+};
+
+// Runs a link command on a worker while the window keeps painting. User
+// input waits meanwhile (nothing can be clicked twice); a busy cursor says
+// why.
+uint32_t RunWhilePainting(const std::function<uint32_t()>& command) {
+  uint32_t result = 0;
+  QEventLoop loop;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  std::thread worker([&] {
+    result = command();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();  // at once, unless the program is quitting under it
+  QApplication::restoreOverrideCursor();
+  return result;
+}
+
+}  // namespace
+
+// The page's controls: the settings pages' Qt controls, and the progress bar.
+class CDownloadData::Page : public IPage {
+ public:
+  explicit Page(QWidget* window) : qt(window) {}
+  IControl* Control(int id) override {
+    if (id == CDownload::kIdProgress) return progress.get();
+    return qt.Control(id);
+  }
+  connection::IMessages& Messages() override { return qt.Messages(); }
+  settings::QtPage qt;
+  std::unique_ptr<ProgressControl> progress;
+  QProgressBar* bar = nullptr;
+};
+
+// The job's reports, queued to this window's thread; dropped once the
+// window is gone.
+class CDownloadData::Poster : public IPagePoster {
+ public:
+  explicit Poster(QObject* target) : target_(target) {}
+  void Post(std::function<void()> work) override {
+    QMetaObject::invokeMethod(target_, std::move(work), Qt::QueuedConnection);
+  }
+
+ private:
+  QObject* target_;
+};
+
+WriteLogDialog::WriteLogDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("writeLogDialog"));
+  setWindowTitle(QtText(kTextWaitTitle));
+  setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint);
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QtText(kTextWaiting)));
+  setFixedSize(sizeHint().expandedTo(QSize(240, 80)));
+}
+
+void WriteLogDialog::Show() { show(); }
+
+void WriteLogDialog::Close() { hide(); }
+
+CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* parent)
+    : QWidget(parent), page_(std::make_unique<Page>(this)), poster_(std::make_unique<Poster>(this)) {
+  InstallTranslation();
+  setWindowTitle(tr("Download"));
+  setObjectName(QStringLiteral("downloadData"));
+  using D = CDownload;
+  auto& qt = page_->qt;
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+
+  auto* mode = new QComboBox;
+  grid->addWidget(new QLabel(tr("Mode:")), 0, 0);
+  grid->addWidget(mode, 0, 1, 1, 2);
+  qt.Add(D::kIdMode, mode);
+
+  auto* fileName = new QLineEdit;
+  auto* browse = new QPushButton(QStringLiteral("..."));
+  browse->setFixedWidth(32);
+  grid->addWidget(new QLabel(tr("File Name:")), 1, 0);
+  grid->addWidget(fileName, 1, 1);
+  grid->addWidget(browse, 1, 2);
+  qt.Add(D::kIdFileName, fileName);
+  qt.Add(D::kIdBrowse, browse);
+
+  auto* bar = new QProgressBar;
+  bar->setRange(0, 100);
+  bar->setTextVisible(false);
+  bar->setObjectName(QStringLiteral("id%1").arg(D::kIdProgress));
+  auto* percent = new QLabel(QStringLiteral("0 %"));
+  grid->addWidget(new QLabel(tr("Progress:")), 2, 0);
+  grid->addWidget(bar, 2, 1);
+  grid->addWidget(percent, 2, 2);
+  page_->bar = bar;
+  page_->progress = std::make_unique<ProgressControl>(bar);
+  qt.Add(D::kIdPercent, percent);
+
+  auto* recorded = new QLabel(QStringLiteral("0"));
+  auto* remaining = new QLabel(QStringLiteral("0.00 %"));
+  grid->addWidget(new QLabel(tr("Recorded Number:")), 3, 0);
+  grid->addWidget(recorded, 3, 1);
+  grid->addWidget(new QLabel(tr("Remaining Space:")), 4, 0);
+  grid->addWidget(remaining, 4, 1);
+  qt.Add(D::kIdRecorded, recorded);
+  qt.Add(D::kIdRemaining, remaining);
+  grid->setColumnStretch(1, 1);
+  layout->addLayout(grid);
+
+  auto* processAfter = new QCheckBox(QtText(kTextProcessAfter));
+  layout->addWidget(processAfter);
+  qt.Add(D::kIdProcessAfter, processAfter);
+
+  auto* buttons = new QHBoxLayout;
+  auto* start = new QPushButton(tr("Start"));
+  auto* stop = new QPushButton(tr("Stop"));
+  buttons->addStretch();
+  buttons->addWidget(start);
+  buttons->addWidget(stop);
+  layout->addLayout(buttons);
+  layout->addStretch();
+  qt.Add(D::kIdStart, start);
+  qt.Add(D::kIdStop, stop);
+
+  wait_ = new WriteLogDialog(this);
+  m_Download = std::make_unique<CDownload>(manager, *poster_, *wait_);
+  m_Download->SetLinkRunner(RunWhilePainting);
+  TraceFailure(m_Download->Create(page_.get()), "m_Download.Create");
+
+  connect(browse, &QPushButton::clicked, this, [this] {
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.txt"));
+    TraceFailure(m_Download->ChooseSavedFileName(chosen.toStdString()),
+                 "m_Download.ChooseSavedFileName");
+  });
+  connect(fileName, &QLineEdit::editingFinished, this, [this, fileName] {
+    TraceFailure(m_Download->SetFileName(fileName->text().toStdString()), "m_Download.SetFileName");
+  });
+  connect(start, &QPushButton::clicked, this,
+          [this] { TraceFailure(m_Download->StartDownload(), "m_Download.StartDownload"); });
+  connect(stop, &QPushButton::clicked, this, [this] { m_Download->Stop(); });
+}
+
+CDownloadData::~CDownloadData() { StopAndWait(); }
+
+void CDownloadData::Activate() { TraceFailure(m_Download->UpdateUI(), "m_Download.UpdateUI"); }
+
+bool CDownloadData::CanLeave() { return m_Download->CanLeavePage(); }
+
+void CDownloadData::StopAndWait() {
+  if (m_Download) m_Download->StopAndWait();
+}
+
+void CDownloadData::SetShowProcessingPage(std::function<bool()> show) {
+  m_Download->SetShowProcessingPage(std::move(show));
+}
+
+QWidget* CDownloadData::ControlWidget(int id) const {
+  if (id == CDownload::kIdProgress) return page_->bar;
+  return page_->qt.Widget(id);
+}
+
+}  // namespace datalog
