@@ -10,7 +10,7 @@
 #include <datalog/download_page.h>
 #include <datalog/sheet_option.h>
 #include <main_sheet.h>
-#include <message_box.h>
+#include <connection/message_boxes.h>
 #include <plat/device_map.h>
 #include <plat/machine.h>
 #include <plat/registry.h>
@@ -31,11 +31,13 @@
 
 namespace {
 
-class Answers : public MessageBoxes {
+class Answers : public connection::IMessages {
  public:
-  void Show(QWidget*, const QString& text) override { std::printf("message: %s\n", qPrintable(text)); }
-  bool Ask(QWidget*, const QString& text) override {
-    std::printf("question: %s (Cancel)\n", qPrintable(text));
+  void Show(const std::string& text, connection::MessageKind) override {
+    std::printf("message: %s\n", text.c_str());
+  }
+  bool Ask(const std::string& text) override {
+    std::printf("question: %s (Cancel)\n", text.c_str());
     return false;
   }
 };
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
   setenv("ORLETTA_LANG", "en", 1);
   QApplication app(argc, argv);
   Answers answers;
-  SetMessages(&answers);
+  connection::ReplaceMessageBoxes(&answers);
 
   auto key = plat::RegKey::Create(connection::kRegistryKey);
   key->SetDword("ComPort", 3);
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
     shot("after");
     result = 0;
   }
-  SetMessages(nullptr);
+  connection::ReplaceMessageBoxes(nullptr);
   std::filesystem::remove_all(root);
   return result;
 }
