@@ -117,12 +117,13 @@ class DownloadPageTest : public QObject {
     QVERIFY(!ui.manager.DownloadActive());
     QVERIFY(!page->WaitDialog()->isVisible());
     QCOMPARE(bar->value(), 0);
-    QVERIFY(start->isEnabled());
     QCOMPARE(QString::fromStdString(simdownload::CompareWithLog(simdownload::ReadAll(path), log)),
              QString());
-    // Process Data After Download was ticked: with no Processing page yet the
-    // Download page stays.
-    QCOMPARE(ui.sheet.Tabs()->currentIndex(), downloadIndex);
+    // Process Data After Download was ticked: the Processing page comes to
+    // the front; back on the Download page, Start is offered again.
+    QCOMPARE(ui.sheet.Tabs()->currentWidget(), ui.sheet.ProcessingPage());
+    ui.sheet.Tabs()->setCurrentIndex(downloadIndex);
+    QTRY_VERIFY(start->isEnabled());
   }
 
   void aSilentReceiverDuringTheQueryDoesNotFreezeTheWindow() {
