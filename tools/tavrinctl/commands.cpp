@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <feed_commands.h>
 #include <settings/cli_commands.h>
 
 namespace tavrinctl {
@@ -29,6 +30,7 @@ const std::vector<Command>& Commands() {
        RunSettingsCommand<settings::cli::RunNameCommand>},
       {"factory-reset", settings::cli::kFactoryResetUsage, true, AnyArguments,
        RunSettingsCommand<settings::cli::RunFactoryResetCommand>},
+      {"virtual-pair", datalog::cli::kVirtualPairUsage, false, AnyArguments, RunVirtualPair},
   };
   return commands;
 }
