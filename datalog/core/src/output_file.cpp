@@ -1,0 +1,48 @@
+#include <datalog/output_file.h>
+
+namespace datalog {
+namespace {
+constexpr size_t kFlushAt = 256 * 1024;
+}
+
+COutputFile::~COutputFile() { Close(); }
+
+bool COutputFile::Open(const std::string& path) {
+  Close();
+  // Binary: the line ends are the writers' own (CR LF for NMEA everywhere).
+  file_ = std::fopen(path.c_str(), "wb");
+  failed_ = false;
+  buffer_.clear();
+  buffer_.reserve(kFlushAt + 4096);
+  return file_ != nullptr;
+}
+
+bool COutputFile::Append(std::string_view text) {
+  buffer_.append(text);
+  return Commit();
+}
+
+bool COutputFile::Commit() {
+  if (buffer_.size() >= kFlushAt) return Flush();
+  return !failed_;
+}
+
+bool COutputFile::Flush() {
+  if (!file_) {
+    failed_ = true;
+  } else if (!buffer_.empty() && !failed_) {
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  }
+  buffer_.clear();
+  return !failed_;
+}
+
+bool COutputFile::Close() {
+  if (!file_) return !failed_;
+  Flush();
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+}  // namespace datalog
