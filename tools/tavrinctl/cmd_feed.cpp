@@ -12,4 +12,11 @@ int RunVirtualPair(CommandContext& context) {
   return datalog::cli::RunVirtualPairCommand(context.options.args, std::cout, std::cerr, InterruptFd());
 }
 
+int RunFeed(CommandContext& context) {
+  datalog::cli::FeedTarget target;
+  if (context.options.portChoice == PortChoice::kNumber) target.port = context.options.port;
+  if (context.options.portChoice == PortChoice::kDevice) target.devicePath = context.options.device;
+  return datalog::cli::RunFeedCommand(context.options.args, target, std::cout, std::cerr, InterruptFd());
+}
+
 }  // namespace tavrinctl

@@ -31,6 +31,7 @@ const std::vector<Command>& Commands() {
       {"factory-reset", settings::cli::kFactoryResetUsage, true, AnyArguments,
        RunSettingsCommand<settings::cli::RunFactoryResetCommand>},
       {"virtual-pair", datalog::cli::kVirtualPairUsage, false, AnyArguments, RunVirtualPair},
+      {"feed", datalog::cli::kFeedUsage, false, AnyArguments, RunFeed},
   };
   return commands;
 }

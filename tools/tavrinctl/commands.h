@@ -44,6 +44,7 @@ int RunInfo(CommandContext& context);
 int RunBattery(CommandContext& context);
 int RunPorts(CommandContext& context);
 int RunVirtualPair(CommandContext& context);
+int RunFeed(CommandContext& context);
 bool NoArguments(const std::vector<std::string>& args, std::string* error);
 
 // The settings commands check their own arguments once connected.
