@@ -57,7 +57,7 @@ int CSendNMEAToMap::Create(connection::IPage* page, IFeedPoster* poster) {
     if (!page->Control(id)) return 0;
   page_ = page;
   poster_ = poster;
-  C(kIdProgress)->SetSelection(0);
+  C(kIdProgress)->SetText("0");
   for (uint32_t baud : kBaudRates) C(kIdBaud)->AddItem(std::to_string(baud));
   for (int factor : kSpeedFactors) C(kIdSpeed)->AddItem(std::to_string(factor) + "x");
   if (!DiscoverVirtualPorts(&ports_)) {
@@ -66,7 +66,7 @@ int CSendNMEAToMap::Create(connection::IPage* page, IFeedPoster* poster) {
   }
   for (const auto& box : kSentenceBoxes) C(box[0])->SetChecked((sentences_ & box[1]) ? 1 : 0);
   C(kIdAutoReplay)->SetChecked(autoReplay_ ? 1 : 0);
-  C(kIdProgress)->SetSelection(feed_.Progress());
+  C(kIdProgress)->SetText(std::to_string(feed_.Progress()));
   C(kIdGpsPort)->SetText("COM" + std::to_string(ports_.mapPort) + ":");
   C(kIdBaud)->SetSelection(baudIndex_);
   C(kIdSpeed)->SetSelection(speedIndex_);
@@ -211,7 +211,7 @@ int CSendNMEAToMap::ConnectThreadExit() {
 
 int CSendNMEAToMap::ConnectProgress() {
   if (!page_) return 0;
-  C(kIdProgress)->SetSelection(feed_.Progress());
+  C(kIdProgress)->SetText(std::to_string(feed_.Progress()));
   return 1;
 }
 

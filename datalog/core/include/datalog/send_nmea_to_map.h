@@ -3,7 +3,7 @@
 // the Processing page into the feed port (and, when asked, to network
 // clients) at the chosen baud rate and speed: Play, Pause, Stop, Auto
 // Replay, progress. Reaches its window through connection::IPage; the
-// progress bar's position is its control's selection (0..100).
+// progress bar's position is its control's text ("0".."100").
 #pragma once
 
 #include <datalog/map_feed.h>

@@ -1,0 +1,292 @@
+#include <datalog/map_feed_texts.h>
+#include <datalog/processing_settings.h>
+#include <datalog/send_nmea_to_map.h>
+#include <datalog/virtual_ports.h>
+
+#include <plat/device_map.h>
+#include <plat/registry.h>
+
+#include <settings/memory_page.h>
+
+#include "../platform/temp_root.h"
+#include "datalog_text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace datalog;
+using M = CSendNMEAToMap;
+using Clock = std::chrono::steady_clock;
+
+class Boxes : public settings::IMessages {
+ public:
+  void Show(const std::string& text) override { shown.push_back(text); }
+  bool Ask(const std::string&) override { return true; }
+  std::vector<std::string> shown;
+};
+
+class Poster : public IFeedPoster {
+ public:
+  void PostFeedEnded() override { ended = true; }
+  void PostFeedProgress() override { ++progress; }
+  std::atomic<bool> ended{false};
+  std::atomic<int> progress{0};
+};
+
+// The map side's stand-in: a pseudo-terminal whose far end the test reads.
+struct Pty {
+  Pty() {
+    char name[256];
+    EXPECT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    path = name;
+    ::close(slave);
+  }
+  ~Pty() { ::close(master); }
+  // What arrived within ms.
+  std::string Drain(int ms) {
+    std::string got;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) got.append(buf, size_t(n));
+    }
+    return got;
+  }
+  int master = -1, slave = -1;
+  std::string path;
+};
+
+class ConnectToMap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Feed port 5 and map side 6, as the pair's driver would name them.
+    auto key = plat::RegKey::Create(kVirtualPortsKey);
+    key->SetDword(kFeedPortValue, 5);
+    key->SetDword(kMapPortValue, 6);
+    plat::MapComPort(5, pty.path);
+    source = (root.path() / "trip.txt").string();
+    std::vector<DatalogRecord> records;
+    for (int i = 0; i < 6; ++i) records.push_back(datalog_test::SampleRecord(i));
+    datalog_test::WriteFile(source, datalog_test::FileText(records));
+    TheDatalogShared() = DatalogShared{};
+    TheDatalogShared().lastFileName = source;
+  }
+  void TearDown() override {
+    logic.ShutDown();
+    TheDatalogShared() = DatalogShared{};
+  }
+  settings::MemoryControl& At(int id) { return *page.At(id); }
+  // The user-interface thread's side of the posted messages.
+  void Pump() {
+    if (poster.ended.exchange(false)) logic.ConnectThreadExit();
+    if (poster.progress.exchange(0)) logic.ConnectProgress();
+  }
+  bool PumpUntilStopped(int ms = 10000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      Pump();
+      if (logic.PlayState() == kPlayStopped && !logic.Feed().HasJob()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  std::string WriteScript(const std::string& name, const std::string& body) {
+    const auto path = root.path() / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    ::chmod(path.c_str(), 0755);
+    return path.string();
+  }
+  void Faster(int speedFactor) { At(M::kIdSpeed).SetSelection(SpeedIndex(speedFactor)); }
+
+  TempRoot root;
+  Pty pty;
+  std::string source;
+  std::string mapApp;
+  Boxes boxes;
+  Poster poster;
+  settings::MemoryPage page{{M::kIdOk, M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay,
+                             M::kIdStop, M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort, M::kIdBaud,
+                             M::kIdNetwork, M::kIdNetworkPort},
+                            boxes};
+  CSendNMEAToMap logic{[this] { return mapApp; }};
+};
+
+TEST_F(ConnectToMap, ShowsTheMapSideAndFeedsTheFeedPort) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  EXPECT_EQ(At(M::kIdGpsPort).Text(), "COM6:");
+  EXPECT_EQ(At(M::kIdBaud).Items(),
+            (std::vector<std::string>{"4800", "9600", "19200", "38400", "57600", "115200"}));
+  EXPECT_EQ(At(M::kIdSpeed).Items(), (std::vector<std::string>{"1x", "2x", "4x", "8x", "16x", "32x"}));
+  EXPECT_EQ(At(M::kIdBaud).Selection(), 0);
+  EXPECT_EQ(At(M::kIdSpeed).Selection(), 0);
+  for (int id : {M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdAutoReplay}) EXPECT_EQ(At(id).Checked(), 1);
+  // Stopped: Play only, choices open.
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+  EXPECT_FALSE(At(M::kIdPause).Enabled());
+  EXPECT_FALSE(At(M::kIdStop).Enabled());
+  EXPECT_TRUE(At(M::kIdSpeed).Enabled());
+
+  At(M::kIdAutoReplay).SetChecked(0);
+  Faster(32);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_FALSE(At(M::kIdPlay).Enabled());
+  EXPECT_TRUE(At(M::kIdPause).Enabled());
+  EXPECT_TRUE(At(M::kIdStop).Enabled());
+  for (int id : {M::kIdRmc, M::kIdAutoReplay, M::kIdBaud, M::kIdSpeed}) EXPECT_FALSE(At(id).Enabled());
+  // Six records, five lines each, all at the other end of port 5.
+  std::string got;
+  for (std::string more = pty.Drain(300); !more.empty(); more = pty.Drain(300)) got += more;
+  ASSERT_TRUE(PumpUntilStopped());
+  size_t gsa = 0, lines = 0;
+  for (size_t at = 0; (at = got.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  for (size_t at = 0; (at = got.find("$GPGSA,", at)) != std::string::npos; ++at) ++gsa;
+  EXPECT_EQ(gsa, 6u);
+  EXPECT_EQ(lines, 30u);
+  // Auto Replay off: it ended by itself after record N with the bar at 100.
+  EXPECT_EQ(At(M::kIdProgress).Text(), "100");
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+  EXPECT_TRUE(At(M::kIdSpeed).Enabled());
+}
+
+TEST_F(ConnectToMap, PauseAndStopFollowTheEnableRules) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  ASSERT_EQ(logic.PauseConnect(), 1);
+  EXPECT_EQ(logic.PlayState(), kPlayPaused);
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+  EXPECT_FALSE(At(M::kIdPause).Enabled());
+  EXPECT_TRUE(At(M::kIdStop).Enabled());
+  EXPECT_FALSE(At(M::kIdGga).Enabled());
+  ASSERT_EQ(logic.StartConnect(), 1);  // resumes, nothing reopened
+  EXPECT_EQ(logic.PlayState(), kPlayPlaying);
+  ASSERT_EQ(logic.PauseConnect(), 1);
+  const auto start = Clock::now();
+  ASSERT_EQ(logic.StopConnect(), 1);
+  ASSERT_TRUE(PumpUntilStopped());
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+  EXPECT_FALSE(At(M::kIdStop).Enabled());
+}
+
+TEST_F(ConnectToMap, StopIsPromptWhileTheMapSideIsNotRead) {
+  // Fill the map side until a writer would wait: nobody reads it.
+  int fill = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fill, 0);
+  termios raw{};
+  ::tcgetattr(fill, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(fill, TCSANOW, &raw);
+  const std::string block(4096, 'x');
+  while (::write(fill, block.data(), block.size()) > 0) {
+  }
+  ::close(fill);
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  Faster(32);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // past the start, into a write
+  const auto start = Clock::now();
+  logic.StopConnect();
+  ASSERT_TRUE(PumpUntilStopped());
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST_F(ConnectToMap, DiscoveryFailureAsksToClose) {
+  plat::RegKey::Open(kVirtualPortsKey)->DeleteValue(kMapPortValue);
+  EXPECT_EQ(logic.Create(&page, &poster), 0);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{kTextNoVirtualPorts});
+  EXPECT_EQ(At(M::kIdGpsPort).Text(), "");
+}
+
+TEST_F(ConnectToMap, ChoicesThatCannotPlay) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  for (int id : {M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg}) At(id).SetChecked(0);
+  EXPECT_EQ(logic.StartConnect(), 0);
+  At(M::kIdVtg).SetChecked(1);
+  TheDatalogShared().lastFileName = (root.path() / "missing.txt").string();
+  EXPECT_EQ(logic.StartConnect(), 0);
+  TheDatalogShared().lastFileName = source;
+  plat::UnmapComPort(5);
+  EXPECT_EQ(logic.StartConnect(), 0);
+  plat::MapComPort(5, pty.path);
+  datalog_test::WriteFile(source, "Datalog:\n");
+  EXPECT_EQ(logic.StartConnect(), 0);
+  At(M::kIdNetwork).SetChecked(1);
+  At(M::kIdNetworkPort).SetText("70000");
+  EXPECT_EQ(logic.StartConnect(), 0);
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{kTextChooseSentence, kTextFailedToOpenSource,
+                                                   "\"Failed to open COM5\"", kTextFormatIncorrect,
+                                                   kTextBadNetworkPort}));
+  EXPECT_EQ(logic.PlayState(), kPlayStopped);
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+}
+
+TEST_F(ConnectToMap, EmptyMapPathStartsNothingAndSaysNothing) {
+  mapApp = "  \t ";
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_FALSE(logic.MapApplication().Started());
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_NE(pty.Drain(1500).find("$GPGSA"), std::string::npos);
+}
+
+TEST_F(ConnectToMap, MissingMapApplicationIsReportedAndTheFeedStillRuns) {
+  mapApp = (root.path() / "no such map").string();
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{kTextMapAppFailed});
+  EXPECT_EQ(logic.PlayState(), kPlayPlaying);
+  EXPECT_NE(pty.Drain(1500).find("$GPGSA"), std::string::npos);
+}
+
+TEST_F(ConnectToMap, ClosingWhilePlayingStopsTheFeedAndEndsTheMapApplication) {
+  const auto started = root.path() / "started";
+  // Leading and trailing blanks are not part of the path; the spaces inside are.
+  mapApp = "  " + WriteScript("my map app", "echo $$ > '" + started.string() + "'\nexec sleep 300\n") + " ";
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  ASSERT_TRUE(logic.MapApplication().Started());
+  const int pid = logic.MapApplication().Pid();
+  // Stop and Play again: the running application is not started a second time.
+  logic.StopConnect();
+  ASSERT_TRUE(PumpUntilStopped());
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_EQ(logic.MapApplication().Pid(), pid);
+  EXPECT_TRUE(boxes.shown.empty());
+  const auto start = Clock::now();
+  ASSERT_EQ(logic.ShutDown(), 1);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(logic.Feed().HasJob());
+  EXPECT_EQ(logic.PlayState(), kPlayStopped);
+  EXPECT_NE(::kill(pid, 0), 0);  // collected: gone entirely
+}
+
+TEST_F(ConnectToMap, EndedMapApplicationIsStartedAgainAtTheNextPlay) {
+  const auto runs = root.path() / "runs";
+  mapApp = WriteScript("quick map", "echo run >> '" + runs.string() + "'\n");
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  logic.StopConnect();
+  ASSERT_TRUE(PumpUntilStopped());
+  ASSERT_EQ(logic.StartConnect(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(datalog_test::ReadFile(runs.string()), "run\nrun\n");
+}
+
+}  // namespace
