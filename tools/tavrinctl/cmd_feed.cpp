@@ -2,7 +2,7 @@
 #include "commands.h"
 #include "interrupt.h"
 
-#include <feed_commands.h>
+#include <datalog/cli_feed.h>
 
 #include <iostream>
 

@@ -1,6 +1,7 @@
 #include "commands.h"
 
-#include <feed_commands.h>
+#include <datalog/cli_convert.h>
+#include <datalog/cli_feed.h>
 #include <settings/cli_commands.h>
 
 namespace tavrinctl {
@@ -30,6 +31,7 @@ const std::vector<Command>& Commands() {
        RunSettingsCommand<settings::cli::RunNameCommand>},
       {"factory-reset", settings::cli::kFactoryResetUsage, true, AnyArguments,
        RunSettingsCommand<settings::cli::RunFactoryResetCommand>},
+      {"convert", datalog::cli::kConvertUsage, false, AnyArguments, RunConvert},
       {"virtual-pair", datalog::cli::kVirtualPairUsage, false, AnyArguments, RunVirtualPair},
       {"feed", datalog::cli::kFeedUsage, false, AnyArguments, RunFeed},
   };

@@ -43,6 +43,7 @@ bool CheckInfo(const std::vector<std::string>& args, std::string* error);
 int RunInfo(CommandContext& context);
 int RunBattery(CommandContext& context);
 int RunPorts(CommandContext& context);
+int RunConvert(CommandContext& context);
 int RunVirtualPair(CommandContext& context);
 int RunFeed(CommandContext& context);
 bool NoArguments(const std::vector<std::string>& args, std::string* error);

@@ -9,7 +9,7 @@ int ConvertRecords(CDatalogReader& reader, int announced, ITrackWriter& writer,
                    bool* writeFailed) {
   bool failed = !writer.Begin();
   int handled = 0;
-  int lastPercent = -1;
+  int lastPercent = 0;  // the bar starts empty
   DatalogRecord record;
   while (!failed) {
     if (hooks.beforeRecord) hooks.beforeRecord();

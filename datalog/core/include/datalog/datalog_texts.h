@@ -38,6 +38,9 @@ inline constexpr const char* kTextChooseSentence =
 inline constexpr const char* kTextFailedToOpenSource =
     QT_TRANSLATE_NOOP("Datalog", "Failed to open the source file");
 inline constexpr const char* kTextFailedToOpenFile = QT_TRANSLATE_NOOP("Datalog", "Failed to open file");
+// Shown after the completion message when the target could not be
+// written completely (a full disk).
+inline constexpr const char* kTextFailedToWrite = QT_TRANSLATE_NOOP("Datalog", "Failed to write file");
 // %d: the records handled.
 inline constexpr const char* kTextComplete = QT_TRANSLATE_NOOP("Datalog", "Complete: %d records");
 // The output formats, in the order of the format list.

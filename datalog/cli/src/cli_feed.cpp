@@ -1,9 +1,11 @@
-#include "feed_commands.h"
+#include <datalog/cli_feed.h>
 
 #include <datalog/map_feed.h>
 #include <datalog/map_feed_texts.h>
 #include <datalog/record_filter.h>
 #include <datalog/virtual_ports.h>
+
+#include "cli_options.h"
 
 #include <connection/connection_manager.h>
 
@@ -54,51 +56,10 @@ bool ParseInt(const std::string& text, long low, long high, long* value) {
   return true;
 }
 
-bool ParseTime(const std::string& text, int* hour, int* minute) {
-  const size_t colon = text.find(':');
-  long h = 0, m = 0;
-  if (colon == std::string::npos || !ParseInt(text.substr(0, colon), 0, 23, &h) ||
-      !ParseInt(text.substr(colon + 1), 0, 59, &m))
-    return false;
-  *hour = int(h);
-  *minute = int(m);
-  return true;
-}
-
-bool ParseFilter(const std::string& text, int* dataType) {
-  static const char* names[] = {"all", "time", "distance", "speeding", "overtime"};
-  for (int i = 0; i < kDataTypeCount; ++i)
-    if (text == names[i]) {
-      *dataType = i;
-      return true;
-    }
-  return false;
-}
-
-bool ParseSentences(const std::string& text, unsigned* sentences) {
-  unsigned bits = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t comma = text.find(',', start);
-    std::string name = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "gga") bits |= kSentenceGGA;
-    else if (name == "rmc") bits |= kSentenceRMC;
-    else if (name == "gll") bits |= kSentenceGLL;
-    else if (name == "vtg") bits |= kSentenceVTG;
-    else if (name != "gsa") return false;  // GSA is always written
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  *sentences = bits;
-  return bits != 0;
-}
-
 // Returns 0, or 2 with the error written.
 int ParseArgs(const std::vector<std::string>& args, FeedArgs* out, std::ostream& err) {
   MapFeedRequest& r = out->request;
   r.autoReplay = false;
-  bool from = false, to = false;
   auto usage = [&](const std::string& text) {
     err << "tavrinctl feed: " << text << "\n";
     return 2;
@@ -115,15 +76,14 @@ int ParseArgs(const std::vector<std::string>& args, FeedArgs* out, std::ostream&
     if (a == "--loop") {
       r.autoReplay = true;
     } else if (a == "--filter") {
-      if (!value(&v) || !ParseFilter(v, &r.filter.dataType)) return usage("--filter takes all, time, distance, speeding or overtime");
+      if (!value(&v) || !ParseFilterName(v, &r.filter.dataType)) return usage("--filter takes all, time, distance, speeding or overtime");
     } else if (a == "--from") {
-      if (!value(&v) || !ParseTime(v, &r.filter.beginHour, &r.filter.beginMinute)) return usage("--from takes HH:MM");
-      from = true;
+      if (!value(&v) || !ParseClock(v, &r.filter.beginHour, &r.filter.beginMinute)) return usage("--from takes HH:MM");
     } else if (a == "--to") {
-      if (!value(&v) || !ParseTime(v, &r.filter.endHour, &r.filter.endMinute)) return usage("--to takes HH:MM");
-      to = true;
+      if (!value(&v) || !ParseClock(v, &r.filter.endHour, &r.filter.endMinute)) return usage("--to takes HH:MM");
     } else if (a == "--sentences") {
-      if (!value(&v) || !ParseSentences(v, &r.sentences)) return usage(Tr(kTextChooseSentence) + " (gga,rmc,gll,vtg)");
+      if (!value(&v) || !ParseSentences(v, &r.sentences)) return usage("--sentences takes gga,rmc,gll,vtg");
+      if (!r.sentences) return usage(Tr(kTextChooseSentence));
     } else if (a == "--speed") {
       if (!value(&v) || !ParseInt(v, 1, 32, &n) || SpeedIndex(int(n)) < 0) return usage("--speed takes 1, 2, 4, 8, 16 or 32");
       r.speedIndex = SpeedIndex(int(n));
@@ -143,7 +103,6 @@ int ParseArgs(const std::vector<std::string>& args, FeedArgs* out, std::ostream&
     }
   }
   if (r.sourcePath.empty()) return usage(Tr(kTextInputFileName));
-  if ((from || to) && r.filter.dataType != kDataOvertime) return usage("--from and --to belong to --filter overtime");
   if (r.filter.dataType == kDataOvertime && !WorkingTimeInOrder(r.filter)) return usage(Tr(kTextEndBeforeBegin));
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "feed_commands.h"
+#include <datalog/cli_feed.h>
 
 #include <datalog/virtual_pair.h>
 

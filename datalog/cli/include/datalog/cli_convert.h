@@ -1,0 +1,18 @@
+// The `convert` command of tavrinctl: a datalog text file into NMEA, GPX or
+// KML, on the conversion of the Convert To NMEA dialog. It needs no
+// receiver and opens no port.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace datalog::cli {
+
+extern const char kConvertUsage[];
+
+// 0 done ("Complete: N records"), 1 a file could not be read or written
+// (the system's message), 2 a usage error.
+int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace datalog::cli

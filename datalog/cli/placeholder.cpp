@@ -1,1 +1,0 @@
-// The datalog commands are added here.

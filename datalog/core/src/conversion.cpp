@@ -1,0 +1,85 @@
+#include <datalog/conversion.h>
+
+#include <datalog/datalog_texts.h>
+#include <datalog/nmea_sentences.h>
+#include <datalog/record_filter.h>
+
+#include <plat/trace.h>
+
+namespace datalog {
+namespace {
+
+// The base name of a path without its extension: the track's name.
+std::string TrackName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+}  // namespace
+
+const char* CheckRequest(const ConvertRequest& r) {
+  if (r.target.empty()) return kTextInputFileName;
+  if (r.target == r.source) return kTextSameAsSource;
+  if (r.format == OutputFormat::kNmea && !(r.sentences & kSentencesAll)) return kTextChooseSentence;
+  if (!IsKnownDataType(r.filter.dataType)) return kTextFilterIncorrect;
+  return nullptr;
+}
+
+std::string DefaultTargetName(const std::string& source, OutputFormat format) {
+  // Only a dot of the file's own name starts its extension, not one of a folder.
+  const auto slash = source.find_last_of('/');
+  const auto dot = source.find_last_of('.');
+  std::string base = source;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
+  return base + FormatExtension(format);
+}
+
+CConversion::PrepareResult CConversion::Prepare(const ConvertRequest& request, const char** message) {
+  const char* dummy = nullptr;
+  const char*& text = message ? *message : dummy;
+  text = CheckRequest(request);
+  if (text) return kFailed;
+  request_ = request;
+  writeFailed_ = false;
+  if (!reader_.Open(request.source)) {
+    text = kTextFailedToOpenSource;
+    return kFailed;
+  }
+  announced_ = reader_.ReadHeader(&text);
+  if (announced_ < 1) {
+    reader_.Close();
+    return announced_ < 0 ? kFailed : kNothing;
+  }
+  if (!target_.Open(request.target)) {
+    text = kTextFailedToOpenFile;
+    reader_.Close();
+    return kFailed;
+  }
+  writer_ = MakeTrackWriter(request.format, target_, request.sentences, TrackName(request.source));
+  return kReady;
+}
+
+int CConversion::Run(int biasMinutes, const ConvertHooks& hooks) {
+  if (!writer_) return 0;
+  bool failed = false;
+  const int handled = ConvertRecords(reader_, announced_, *writer_, request_.filter, biasMinutes, hooks, &failed);
+  if (failed) writeFailed_ = true;
+  return handled;
+}
+
+bool CConversion::Close() {
+  if (reader_.IsOpen() && !reader_.Close()) plat::Trace("CConvertToNMEAFile: close source file error");
+  bool ok = true;
+  if (target_.IsOpen() && !target_.Close()) {
+    plat::Trace("CConvertToNMEAFile: close target file error");
+    ok = false;
+    writeFailed_ = true;
+  }
+  writer_.reset();
+  return ok && !writeFailed_;
+}
+
+}  // namespace datalog

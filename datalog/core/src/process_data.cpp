@@ -1,0 +1,91 @@
+#include <datalog/process_data.h>
+
+#include <datalog/datalog_texts.h>
+#include <datalog/record_filter.h>
+
+#include <string>
+
+namespace datalog {
+namespace {
+constexpr int kControlIds[] = {CProcessData::kIdFileName,    CProcessData::kIdBrowse,
+                               CProcessData::kIdDataType,    CProcessData::kIdBeginHour,
+                               CProcessData::kIdBeginMinute, CProcessData::kIdEndHour,
+                               CProcessData::kIdEndMinute,   CProcessData::kIdConvert,
+                               CProcessData::kIdConnect};
+
+// A list index as a value, 0 when nothing is selected.
+int Index(connection::IControl* list) {
+  const int index = list->Selection();
+  return index < 0 ? 0 : index;
+}
+}  // namespace
+
+connection::IControl* CProcessData::C(int id) const { return page_->Control(id); }
+
+int CProcessData::Create(connection::IPage* page) {
+  if (!page) return 0;
+  for (int id : kControlIds)
+    if (!page->Control(id)) return 0;
+  page_ = page;
+  for (int id : {kIdBeginHour, kIdEndHour})
+    for (int h = 0; h < 24; ++h) C(id)->AddItem(std::to_string(h));
+  for (int id : {kIdBeginMinute, kIdEndMinute})
+    for (int m = 0; m < 60; ++m) C(id)->AddItem(std::to_string(m));
+  for (const char* type : kTextDataTypes) C(kIdDataType)->AddItem(Tr(type));
+  return UpdateUI();
+}
+
+int CProcessData::UpdateUI() {
+  if (!page_) return 0;
+  const ProcessingSettings& s = shared_.processing;
+  C(kIdFileName)->SetText(shared_.lastFileName);
+  C(kIdDataType)->SetSelection(s.dataType);
+  C(kIdBeginHour)->SetSelection(s.beginHour);
+  C(kIdBeginMinute)->SetSelection(s.beginMinute);
+  C(kIdEndHour)->SetSelection(s.endHour);
+  C(kIdEndMinute)->SetSelection(s.endMinute);
+  EnableTimeLists();
+  return 1;
+}
+
+void CProcessData::EnableTimeLists() {
+  const bool overtime = C(kIdDataType)->Selection() == kDataOvertime;
+  for (int id : {kIdBeginHour, kIdBeginMinute, kIdEndHour, kIdEndMinute}) C(id)->Enable(overtime);
+}
+
+int CProcessData::ChooseSourceFile() {
+  if (!page_) return 0;
+  std::string path;
+  if (!dialogs_.ChooseOpen({"*.txt", "*.*"}, &path)) return 1;  // Cancel
+  shared_.lastFileName = path;
+  C(kIdFileName)->SetText(path);
+  return 1;
+}
+
+int CProcessData::FilterEventChanged() {
+  if (!page_) return 0;
+  EnableTimeLists();
+  return 1;
+}
+
+int CProcessData::StoreAndCheck() {
+  if (!page_) return 0;
+  shared_.lastFileName = C(kIdFileName)->Text();
+  ProcessingSettings& s = shared_.processing;
+  s.dataType = Index(C(kIdDataType));
+  s.beginHour = Index(C(kIdBeginHour));
+  s.beginMinute = Index(C(kIdBeginMinute));
+  s.endHour = Index(C(kIdEndHour));
+  s.endMinute = Index(C(kIdEndMinute));
+  if (shared_.lastFileName.empty()) {
+    page_->Messages().Show(Tr(kTextInputFileName));
+    return 0;
+  }
+  if (s.dataType == kDataOvertime && !WorkingTimeInOrder(s)) {
+    page_->Messages().Show(Tr(kTextEndBeforeBegin));
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace datalog

@@ -1,0 +1,202 @@
+#include <datalog/conversion.h>
+#include <datalog/datalog_texts.h>
+#include <datalog/nmea_sentences.h>
+
+#include <gtest/gtest.h>
+
+#include "../platform/temp_root.h"
+#include "datalog_text.h"
+
+#include <filesystem>
+
+using namespace datalog;
+using namespace datalog_test;
+
+namespace {
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  std::string Path(const char* name) const { return (root_.path() / name).string(); }
+
+  // A source of `count` records whose events are `events` (0: the sample's).
+  std::string Source(int count, int events = 0, int announced = -1) {
+    std::vector<DatalogRecord> records;
+    for (int i = 0; i < count; ++i) {
+      records.push_back(SampleRecord(i));
+      if (events) records.back().eventType = static_cast<uint8_t>(events);
+    }
+    const std::string path = Path("trip.txt");
+    WriteFile(path, FileText(records, announced));
+    return path;
+  }
+
+  ConvertRequest Request(const std::string& source, unsigned sentences, OutputFormat format = OutputFormat::kNmea) {
+    ConvertRequest r;
+    r.source = source;
+    r.target = DefaultTargetName(source, format);
+    r.format = format;
+    r.sentences = sentences;
+    return r;
+  }
+
+  // Prepare, run and close; the count handled, or -1 when not prepared.
+  int Convert(const ConvertRequest& request, const ConvertHooks& hooks = {}, bool* complete = nullptr) {
+    CConversion conversion;
+    const char* message = nullptr;
+    if (conversion.Prepare(request, &message) != CConversion::kReady) return -1;
+    const int handled = conversion.Run(0, hooks);
+    const bool ok = conversion.Close();
+    if (complete) *complete = ok;
+    return handled;
+  }
+
+  TempRoot root_;
+};
+
+TEST_F(ConversionTest, TenRecordsWithOnlyGgaGiveTwentyCrLfLines) {
+  const auto request = Request(Source(10), kSentenceGGA);
+  EXPECT_EQ(request.target, Path("trip.nmea"));
+  bool complete = false;
+  EXPECT_EQ(Convert(request, {}, &complete), 10);
+  EXPECT_TRUE(complete);
+  const std::string text = ReadFile(request.target);
+  size_t lines = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(at, end - at);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.substr(0, 6), lines % 2 == 0 ? "$GPGSA" : "$GPGGA") << lines;
+    ++lines;
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, 20u);
+  EXPECT_EQ(CompleteText(10), "Complete: 10 records");
+}
+
+TEST_F(ConversionTest, AllSentencesInOrderForEveryRecord) {
+  const auto request = Request(Source(3), kSentencesAll);
+  EXPECT_EQ(Convert(request), 3);
+  std::string expected;
+  for (int i = 0; i < 3; ++i) {
+    DatalogRecord r;
+    // What the file holds: six decimals of each field.
+    CDatalogReader reader;
+    ASSERT_TRUE(reader.Open(request.source));
+    reader.ReadHeader();
+    for (int k = 0; k <= i; ++k) reader.ReadRecord(&r);
+    AppendSentences(r, kSentencesAll, "\r\n", &expected);
+  }
+  EXPECT_EQ(ReadFile(request.target), expected);
+}
+
+TEST_F(ConversionTest, FilterWithoutMatchesWritesNothingButCountsAll) {
+  const auto request = [&] {
+    auto r = Request(Source(6, kEventTime | kEventSpeeding), kSentencesAll);
+    r.filter.dataType = kDataDistance;
+    return r;
+  }();
+  EXPECT_EQ(Convert(request), 6);
+  EXPECT_TRUE(std::filesystem::exists(request.target));
+  EXPECT_EQ(ReadFile(request.target), "");
+}
+
+TEST_F(ConversionTest, StopDuringTheThirdRecordCountsTwo) {
+  const auto request = Request(Source(8), kSentenceGGA);
+  int pass = 0;
+  ConvertHooks hooks;
+  hooks.keepGoing = [&] { return ++pass < 3; };
+  EXPECT_EQ(Convert(request, hooks), 2);
+  // The record in hand was written before the stop was seen.
+  const std::string text = ReadFile(request.target);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+}
+
+TEST_F(ConversionTest, ProgressIsPostedOnlyWhenItChanges) {
+  const auto request = Request(Source(250), kSentenceGGA);
+  std::vector<int> posted;
+  ConvertHooks hooks;
+  hooks.progress = [&](int percent) { posted.push_back(percent); };
+  int beforeRecord = 0;
+  hooks.beforeRecord = [&] { ++beforeRecord; };
+  EXPECT_EQ(Convert(request, hooks), 250);
+  ASSERT_EQ(posted.size(), 100u);
+  EXPECT_EQ(posted.front(), 1);  // 3 x 100 / 250
+  EXPECT_EQ(posted.back(), 100);
+  EXPECT_TRUE(std::is_sorted(posted.begin(), posted.end()));
+  EXPECT_GE(beforeRecord, 250);
+}
+
+TEST_F(ConversionTest, CountLineThatSaysTooFewOrTooMany) {
+  // Records beyond the announced count are still converted; a count above
+  // the records ends at the last whole one.
+  EXPECT_EQ(Convert(Request(Source(5, 0, 2), kSentenceGGA)), 5);
+  std::vector<int> posted;
+  ConvertHooks hooks;
+  hooks.progress = [&](int percent) { posted.push_back(percent); };
+  EXPECT_EQ(Convert(Request(Source(5, 0, 10), kSentenceGGA), hooks), 5);
+  EXPECT_EQ(posted.back(), 50);
+}
+
+TEST_F(ConversionTest, RequestChecksInTheirOrder) {
+  ConvertRequest r = Request(Source(2), 0);
+  r.target = "";
+  EXPECT_STREQ(CheckRequest(r), "Please input file name");
+  r.target = r.source;
+  EXPECT_STREQ(CheckRequest(r), "Target file name can not be the same with source file name");
+  r.target = Path("out.nmea");
+  EXPECT_STREQ(CheckRequest(r), "Choose at least one NMEA sentence");
+  r.format = OutputFormat::kGpx;  // GPX carries no sentences
+  EXPECT_EQ(CheckRequest(r), nullptr);
+  r.filter.dataType = 9;
+  EXPECT_STREQ(CheckRequest(r), "Filter type is incorrect");
+}
+
+TEST_F(ConversionTest, PrepareReportsFilesThatCannotBeUsed) {
+  CConversion conversion;
+  const char* message = nullptr;
+  ConvertRequest r = Request(Path("missing.txt"), kSentencesAll);
+  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_STREQ(message, "Failed to open the source file");
+
+  WriteFile(Path("bad.txt"), "Datalog:\n");
+  r = Request(Path("bad.txt"), kSentencesAll);
+  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_STREQ(message, "Source file format is incorrect");
+
+  r = Request(Source(2), kSentencesAll);
+  r.target = Path("no/such/folder/out.nmea");
+  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_STREQ(message, "Failed to open file");
+}
+
+TEST_F(ConversionTest, EmptyLogDoesNothingAndSaysNothing) {
+  const auto r = Request(Source(0), kSentencesAll);
+  CConversion conversion;
+  const char* message = "untouched";
+  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kNothing);
+  EXPECT_EQ(message, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(r.target));
+}
+
+TEST_F(ConversionTest, FullDiskIsAFailureNotACompletion) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ConvertRequest r = Request(Source(3000), kSentencesAll);
+  r.target = "/dev/full";
+  bool complete = true;
+  const int handled = Convert(r, {}, &complete);
+  EXPECT_FALSE(complete);
+  EXPECT_LT(handled, 3000);
+}
+
+TEST(TargetNames, ExtensionOfTheFileOnly) {
+  EXPECT_EQ(DefaultTargetName("trip.txt", OutputFormat::kNmea), "trip.nmea");
+  EXPECT_EQ(DefaultTargetName("/data/trip.2026.txt", OutputFormat::kGpx), "/data/trip.2026.gpx");
+  EXPECT_EQ(DefaultTargetName("/data/logs.d/trip", OutputFormat::kKml), "/data/logs.d/trip.kml");
+  EXPECT_EQ(FormatFromFileName("/a.b/OUT.GPX"), OutputFormat::kGpx);
+  EXPECT_EQ(FormatFromFileName("out.kml"), OutputFormat::kKml);
+  EXPECT_EQ(FormatFromFileName("out.txt"), OutputFormat::kNmea);
+  EXPECT_EQ(FormatFromFileName("/a.gpx/out"), OutputFormat::kNmea);
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The Processing page and the Convert To NMEA dialog, driven through memory
+// controls as a user would drive the windows.
+#include <datalog/convert_to_nmea.h>
+#include <datalog/process_data.h>
+
+#include <settings/memory_page.h>
+
+#include <gtest/gtest.h>
+
+#include "../platform/temp_root.h"
+#include "datalog_text.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+
+using namespace datalog;
+using namespace datalog_test;
+using settings::MemoryPage;
+
+namespace {
+
+class RecordedMessages : public connection::IMessages {
+ public:
+  void Show(const std::string& text) override { shown.push_back(text); }
+  bool Ask(const std::string&) override { return true; }
+  std::vector<std::string> shown;
+};
+
+class ScriptedDialogs : public IFileDialogs {
+ public:
+  bool ChooseOpen(const std::vector<std::string>& patterns, std::string* path) override {
+    lastPatterns = patterns;
+    if (answer.empty()) return false;
+    *path = answer;
+    return true;
+  }
+  bool ChooseSave(const std::vector<std::string>& patterns, std::string* path) override {
+    return ChooseOpen(patterns, path);
+  }
+  std::string answer;
+  std::vector<std::string> lastPatterns;
+};
+
+// The dialog's thread: calls posted by the job wait here until the test runs them.
+class PostQueue {
+ public:
+  void Post(std::function<void()> call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back(std::move(call));
+    wake_.notify_all();
+  }
+  // Runs posted calls until `done` holds; false after 20 s without it.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      std::function<void()> call;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!wake_.wait_until(lock, deadline, [this] { return !calls_.empty(); })) return false;
+        call = std::move(calls_.front());
+        calls_.pop_front();
+      }
+      call();
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> calls_;
+};
+
+using P = CProcessData;
+using C = CConvertToNMEAFile;
+
+class ProcessingPageTest : public ::testing::Test {
+ protected:
+  ProcessingPageTest()
+      : page_({P::kIdFileName, P::kIdBrowse, P::kIdDataType, P::kIdBeginHour, P::kIdBeginMinute, P::kIdEndHour,
+               P::kIdEndMinute, P::kIdConvert, P::kIdConnect},
+              messages_),
+        logic_(shared_, dialogs_) {}
+
+  settings::MemoryControl& At(int id) { return *page_.At(id); }
+
+  DatalogShared shared_;
+  RecordedMessages messages_;
+  ScriptedDialogs dialogs_;
+  MemoryPage page_;
+  CProcessData logic_;
+};
+
+TEST_F(ProcessingPageTest, CreateFillsTheListsAndShowsTheStoredState) {
+  shared_.lastFileName = "/home/u/trip.txt";
+  ASSERT_EQ(logic_.Create(&page_), 1);
+  EXPECT_EQ(At(P::kIdBeginHour).Count(), 24);
+  EXPECT_EQ(At(P::kIdEndHour).Item(23), "23");
+  EXPECT_EQ(At(P::kIdBeginMinute).Count(), 60);
+  EXPECT_EQ(At(P::kIdEndMinute).Item(5), "5");  // no leading zero
+  EXPECT_EQ(At(P::kIdDataType).Items(),
+            (std::vector<std::string>{"All data", "Time", "Distance", "Speeding data", "Overtime data"}));
+  EXPECT_EQ(At(P::kIdFileName).Text(), "/home/u/trip.txt");
+  EXPECT_EQ(At(P::kIdDataType).Selection(), 0);
+  EXPECT_FALSE(At(P::kIdBeginHour).Enabled());
+  EXPECT_FALSE(At(P::kIdEndMinute).Enabled());
+
+  At(P::kIdDataType).SetSelection(kDataOvertime);
+  EXPECT_EQ(logic_.FilterEventChanged(), 1);
+  EXPECT_TRUE(At(P::kIdBeginHour).Enabled());
+  EXPECT_TRUE(At(P::kIdEndMinute).Enabled());
+  At(P::kIdDataType).SetSelection(kDataTime);
+  logic_.FilterEventChanged();
+  EXPECT_FALSE(At(P::kIdBeginMinute).Enabled());
+}
+
+TEST_F(ProcessingPageTest, MissingControlRefusesCreate) {
+  MemoryPage partial({P::kIdFileName}, messages_);
+  EXPECT_EQ(logic_.Create(&partial), 0);
+  EXPECT_EQ(logic_.UpdateUI(), 0);
+}
+
+TEST_F(ProcessingPageTest, ChooseSourceFileBecomesTheLastDatalog) {
+  logic_.Create(&page_);
+  dialogs_.answer = "/data/log.txt";
+  EXPECT_EQ(logic_.ChooseSourceFile(), 1);
+  EXPECT_EQ(dialogs_.lastPatterns, (std::vector<std::string>{"*.txt", "*.*"}));
+  EXPECT_EQ(shared_.lastFileName, "/data/log.txt");
+  EXPECT_EQ(At(P::kIdFileName).Text(), "/data/log.txt");
+  dialogs_.answer.clear();  // Cancel keeps it
+  EXPECT_EQ(logic_.ChooseSourceFile(), 1);
+  EXPECT_EQ(shared_.lastFileName, "/data/log.txt");
+}
+
+TEST_F(ProcessingPageTest, ConvertStoresFirstThenChecks) {
+  logic_.Create(&page_);
+  At(P::kIdDataType).SetSelection(kDataOvertime);
+  At(P::kIdBeginHour).SetSelection(9);
+  At(P::kIdEndHour).SetSelection(8);
+  At(P::kIdEndMinute).SetSelection(59);
+  EXPECT_EQ(logic_.StoreAndCheck(), 0);
+  EXPECT_EQ(messages_.shown, (std::vector<std::string>{"Please input file name"}));
+  // Stored although refused.
+  EXPECT_EQ(shared_.processing.dataType, kDataOvertime);
+  EXPECT_EQ(shared_.processing.beginHour, 9);
+  EXPECT_EQ(shared_.processing.endMinute, 59);
+
+  At(P::kIdFileName).SetText("trip.txt");
+  EXPECT_EQ(logic_.StoreAndCheck(), 0);
+  EXPECT_EQ(messages_.shown.back(), "End time can not be less than begin time");
+  At(P::kIdEndHour).SetSelection(9);
+  At(P::kIdEndMinute).SetSelection(0);  // begin = end is a working time
+  EXPECT_EQ(logic_.StoreAndCheck(), 1);
+  EXPECT_EQ(messages_.shown.size(), 2u);
+  EXPECT_EQ(shared_.lastFileName, "trip.txt");
+  // Other data types do not look at the time.
+  At(P::kIdEndHour).SetSelection(0);
+  At(P::kIdDataType).SetSelection(kDataAll);
+  EXPECT_EQ(logic_.StoreAndCheck(), 1);
+}
+
+class ConvertDialogTest : public ::testing::Test {
+ protected:
+  ConvertDialogTest()
+      : page_({C::kIdOk, C::kIdFileName, C::kIdBrowse, C::kIdRMC, C::kIdGGA, C::kIdGLL, C::kIdVTG,
+               C::kIdProgress, C::kIdStart, C::kIdStop, C::kIdFormat},
+              messages_) {
+    source_ = (root_.path() / "trip.txt").string();
+    shared_.lastFileName = source_;
+  }
+
+  void WriteSource(int count) {
+    std::vector<DatalogRecord> records;
+    for (int i = 0; i < count; ++i) records.push_back(SampleRecord(i));
+    WriteFile(source_, FileText(records));
+  }
+
+  std::unique_ptr<C> Make(ConvertEnvironment env = {}) {
+    env.post = [this](std::function<void()> call) { queue_.Post(std::move(call)); };
+    if (!env.setConverting) env.setConverting = [this](bool on) { converting_ = on; };
+    env.biasMinutes = [] { return 0; };
+    env.startDelayMs = 0;
+    auto logic = std::make_unique<C>(shared_, dialogs_, std::move(env));
+    EXPECT_EQ(logic->Create(&page_), 1);
+    return logic;
+  }
+
+  bool WaitForEnd(C& logic) {
+    return queue_.RunUntil([&] { return !logic.JobActive(); });
+  }
+
+  settings::MemoryControl& At(int id) { return *page_.At(id); }
+
+  TempRoot root_;
+  std::string source_;
+  DatalogShared shared_;
+  RecordedMessages messages_;
+  ScriptedDialogs dialogs_;
+  MemoryPage page_;
+  PostQueue queue_;
+  std::atomic<bool> converting_{false};
+};
+
+TEST_F(ConvertDialogTest, CreateSuggestsTheTargetAndTicksEverySentence) {
+  auto logic = Make();
+  EXPECT_EQ(At(C::kIdFileName).Text(), (root_.path() / "trip.nmea").string());
+  for (int id : {C::kIdRMC, C::kIdGGA, C::kIdGLL, C::kIdVTG}) EXPECT_EQ(At(id).Checked(), 1) << id;
+  EXPECT_TRUE(At(C::kIdStart).Enabled());
+  EXPECT_FALSE(At(C::kIdStop).Enabled());
+  EXPECT_EQ(At(C::kIdFormat).Selection(), 0);
+  EXPECT_EQ(At(C::kIdProgress).Text(), "0");
+}
+
+TEST_F(ConvertDialogTest, ChosenTargetAlwaysGetsTheExtension) {
+  auto logic = Make();
+  dialogs_.answer = "/tmp/out.nmea";
+  EXPECT_EQ(logic->ChooseFileName(), 1);
+  EXPECT_EQ(dialogs_.lastPatterns, (std::vector<std::string>{"*.nmea"}));
+  EXPECT_EQ(At(C::kIdFileName).Text(), "/tmp/out.nmea.nmea");
+}
+
+TEST_F(ConvertDialogTest, FormatChoiceRenamesTheTargetAndSetsTheBoxes) {
+  auto logic = Make();
+  At(C::kIdFormat).SetSelection(1);
+  EXPECT_EQ(logic->FormatChanged(), 1);
+  EXPECT_EQ(At(C::kIdFileName).Text(), (root_.path() / "trip.gpx").string());
+  EXPECT_FALSE(At(C::kIdGGA).Enabled());
+  At(C::kIdFormat).SetSelection(0);
+  logic->FormatChanged();
+  EXPECT_EQ(At(C::kIdFileName).Text(), (root_.path() / "trip.nmea").string());
+  EXPECT_TRUE(At(C::kIdGGA).Enabled());
+}
+
+TEST_F(ConvertDialogTest, ChecksBeforeAnyJob) {
+  WriteSource(3);
+  auto logic = Make();
+  At(C::kIdFileName).SetText("");
+  EXPECT_EQ(logic->StartConvert(), 0);
+  At(C::kIdFileName).SetText(source_);
+  EXPECT_EQ(logic->StartConvert(), 0);
+  At(C::kIdFileName).SetText((root_.path() / "x.nmea").string());
+  for (int id : {C::kIdRMC, C::kIdGGA, C::kIdGLL, C::kIdVTG}) At(id).SetChecked(0);
+  EXPECT_EQ(logic->StartConvert(), 0);
+  At(C::kIdGLL).SetChecked(1);
+  shared_.lastFileName = (root_.path() / "gone.txt").string();
+  EXPECT_EQ(logic->StartConvert(), 0);
+  EXPECT_EQ(messages_.shown, (std::vector<std::string>{"Please input file name",
+                                                        "Target file name can not be the same with source file name",
+                                                        "Choose at least one NMEA sentence",
+                                                        "Failed to open the source file"}));
+  EXPECT_FALSE(logic->JobActive());
+}
+
+TEST_F(ConvertDialogTest, EmptyLogStartsNothingAndSaysNothing) {
+  WriteSource(0);
+  auto logic = Make();
+  EXPECT_EQ(logic->StartConvert(), 1);
+  EXPECT_FALSE(logic->JobActive());
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_FALSE(std::filesystem::exists(At(C::kIdFileName).Text()));
+}
+
+TEST_F(ConvertDialogTest, TenRecordsWithGgaOnly) {
+  WriteSource(10);
+  std::vector<bool> converting;  // written by the job, read after its end
+  ConvertEnvironment env;
+  env.setConverting = [&](bool on) { converting.push_back(on); };
+  auto logic = Make(env);
+  for (int id : {C::kIdRMC, C::kIdGLL, C::kIdVTG}) At(id).SetChecked(0);
+  ASSERT_EQ(logic->StartConvert(), 1);
+  EXPECT_FALSE(At(C::kIdStart).Enabled());
+  EXPECT_TRUE(At(C::kIdStop).Enabled() || !logic->Running());
+  ASSERT_TRUE(WaitForEnd(*logic));
+  EXPECT_EQ(messages_.shown, (std::vector<std::string>{"Complete: 10 records"}));
+  EXPECT_EQ(logic->Result(), 10);
+  EXPECT_EQ(At(C::kIdProgress).Text(), "100");
+  EXPECT_TRUE(At(C::kIdStart).Enabled());
+  EXPECT_FALSE(At(C::kIdStop).Enabled());
+  EXPECT_EQ(converting, (std::vector<bool>{true, false}));
+  const std::string text = ReadFile(At(C::kIdFileName).Text());
+  size_t lines = 0;
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, 20u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20);
+}
+
+TEST_F(ConvertDialogTest, StopDuringTheThirdRecordCountsTwo) {
+  WriteSource(50);
+  C* self = nullptr;
+  int acks = 0;
+  uint32_t now = 0;
+  ConvertEnvironment env;
+  env.connected = [] { return true; };
+  env.tickMs = [&] { return now += 2500; };  // each record is past the keep-alive period
+  // The keep-alive before the 3rd record presses Stop (the dialog's thread
+  // waits meanwhile, so the controls are not touched twice at once).
+  env.sendKeepAlive = [&] {
+    if (++acks == 3) self->StopConvert();
+  };
+  auto logic = Make(env);
+  self = logic.get();
+  ASSERT_EQ(logic->StartConvert(), 1);
+  ASSERT_TRUE(WaitForEnd(*logic));
+  EXPECT_EQ(messages_.shown, (std::vector<std::string>{"Complete: 2 records"}));
+  EXPECT_EQ(acks, 3);
+}
+
+TEST_F(ConvertDialogTest, KeepAliveOnlyWhileConnectedAndEveryTwoSeconds) {
+  WriteSource(20);
+  int acks = 0;
+  uint32_t now = 0;
+  bool connected = true;
+  ConvertEnvironment env;
+  env.connected = [&] { return connected; };
+  env.tickMs = [&] { return now += 700; };
+  env.sendKeepAlive = [&] { ++acks; };
+  auto logic = Make(env);
+  ASSERT_EQ(logic->StartConvert(), 1);
+  ASSERT_TRUE(WaitForEnd(*logic));
+  // Asked before each of 21 reads, 700 ms apart: at the first, then each
+  // time more than 2000 ms have passed (every third ask: 2100 ms).
+  EXPECT_EQ(acks, 7);
+
+  connected = false;
+  acks = 0;
+  ASSERT_EQ(logic->StartConvert(), 1);
+  ASSERT_TRUE(WaitForEnd(*logic));
+  EXPECT_EQ(acks, 0);
+  EXPECT_EQ(messages_.shown.back(), "Complete: 20 records");
+}
+
+TEST_F(ConvertDialogTest, CloseStopsARunningJob) {
+  WriteSource(2000);
+  ConvertEnvironment env;
+  // A real start delay: the job is certainly running when Close comes.
+  env.post = [this](std::function<void()> call) { queue_.Post(std::move(call)); };
+  env.startDelayMs = 10000;
+  auto logic = std::make_unique<C>(shared_, dialogs_, env);
+  ASSERT_EQ(logic->Create(&page_), 1);
+  ASSERT_EQ(logic->StartConvert(), 1);
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(logic->ShutDown(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(8));
+  EXPECT_FALSE(logic->JobActive());
+  // Its late end report shows nothing.
+  queue_.RunUntil([] { return true; });
+  EXPECT_TRUE(messages_.shown.empty());
+}
+
+}  // namespace
