@@ -7,6 +7,8 @@
 #include "placeholder_page.h"
 #include "settings_sheet_page.h"
 
+#include <datalog/connect_to_map_dialog.h>
+#include <datalog/datalog_pages.h>
 #include <settings/qt_page.h>
 #include <settings/settings_pages.h>
 
@@ -39,8 +41,8 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
   setObjectName(QStringLiteral("mainSheet"));
   setWindowTitle(QStringLiteral("Orletta"));
 
-  // The eight pages. Download and Processing are placeholders until the
-  // datalog features are offered.
+  // The eight pages. Download is a placeholder until the datalog features
+  // are offered.
   settings::SetPageMessages(&settingsMessages_);
   navigation_ = new CNavigationParameters(manager_);
   power_ = new CPowerManager(manager_);
@@ -53,7 +55,10 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
   m_About = new CAbout(manager_, this);
   m_DataLoggerParameters = Host("datalogPage", datalog_, this);
   m_DownloadData = new PlaceholderPage(QStringLiteral("downloadPage"), tr("Download"), this);
-  m_DataProcess = new PlaceholderPage(QStringLiteral("processingPage"), tr("Processing"), this);
+  auto* processing = new CDataProcess(manager_);
+  processing->SetConnectHandler(
+      [this, processing] { datalog::OpenConnectToMapDialog(manager_, processing); });
+  m_DataProcess = Host("processingPage", processing, this);
 
   AddPage(m_ManualConnect, tr("Connection"));
   AddPage(m_NavigationParameters, tr("Navigation"));

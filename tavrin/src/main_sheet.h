@@ -38,6 +38,9 @@ class CMainDlg : public QWidget {
   CManualConnect* ConnectionPage() const { return m_ManualConnect; }
   CAbout* AboutPage() const { return m_About; }
   ConnectingDialog* Connecting() const { return connectingDialog_; }
+  // The Processing page, shown after a download when "Process Data After
+  // Download" is ticked.
+  SheetPage* ProcessingPage() const { return m_DataProcess; }
   // All eight pages, the shown ones first.
   QList<SheetPage*> Pages() const;
 

@@ -1,6 +1,6 @@
 // The Connect to Map dialog through its real widgets, offscreen: the feed
 // runs on its job while the window stays live, and closing ends it all.
-#include "connect_to_map_dialog.h"
+#include <datalog/connect_to_map_dialog.h>
 
 #include <datalog/map_feed_texts.h>
 #include <datalog/processing_settings.h>

@@ -15,7 +15,13 @@
 
 class QProgressBar;
 
+namespace connection {
+class CConnectionManager;
+}
+
 namespace datalog {
+
+class ProgressPage;
 
 class CConnectToMapDlg : public QDialog {
   Q_OBJECT
@@ -36,23 +42,22 @@ class CConnectToMapDlg : public QDialog {
   void done(int result) override;
 
  private:
-  class Page;
   class Poster;
   void OnFeedEnded();
   void OnFeedProgress();
 
   settings::QtPage widgets_;
   QProgressBar* progress_ = nullptr;
-  std::unique_ptr<Page> page_;
+  std::unique_ptr<ProgressPage> page_;
   std::unique_ptr<Poster> poster_;
   CSendNMEAToMap m_ConnectToMap;
   bool ready_ = false;
   bool shutDown_ = false;
 };
 
-// Opens the dialog modally with the connection manager's map application
-// path; returns when it is closed. The Processing page's "Connect to Map
-// ..." button calls this after its checks.
-void OpenConnectToMapDialog(QWidget* parent);
+// Opens the dialog modally with the manager's map application path;
+// returns when it is closed. The Processing page's "Connect to Map ..."
+// button calls this after its checks.
+void OpenConnectToMapDialog(connection::CConnectionManager& manager, QWidget* parent);
 
 }  // namespace datalog

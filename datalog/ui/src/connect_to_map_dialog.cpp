@@ -1,10 +1,12 @@
-#include "connect_to_map_dialog.h"
+#include <datalog/connect_to_map_dialog.h>
 
 #include <datalog/map_feed_texts.h>
 
 #include <connection/connection_manager.h>
 
 #include <settings/page_logic.h>
+
+#include "progress_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,34 +26,6 @@ namespace {
 
 using M = CSendNMEAToMap;
 
-// The bar as a control: its position is its text.
-class ProgressControl : public connection::IControl {
- public:
-  explicit ProgressControl(QProgressBar* bar) : bar_(bar) {}
-  std::string Text() const override { return std::to_string(bar_->value()); }
-  void SetText(const std::string& text) override {
-    bool ok = false;
-    const int value = QString::fromStdString(text).toInt(&ok);
-    if (ok) bar_->setValue(value);
-  }
-  int Checked() const override { return 0; }
-  void SetChecked(int) override {}
-  int Selection() const override { return -1; }
-  void SetSelection(int) override {}
-  int Count() const override { return 0; }
-  std::string Item(int) const override { return {}; }
-  void AddItem(const std::string&) override {}
-  void DeleteItem(int) override {}
-  bool Enabled() const override { return bar_->isEnabled(); }
-  void Enable(bool enabled) override { bar_->setEnabled(enabled); }
-  bool Visible() const override { return bar_->isVisible(); }
-  void Show(bool visible) override { bar_->setVisible(visible); }
-  void Focus() override { bar_->setFocus(); }
-
- private:
-  QProgressBar* bar_;
-};
-
 void InstallTranslation() {
   static const bool installed = [] {
     SetTextTranslator([](const char* text) {
@@ -63,20 +37,6 @@ void InstallTranslation() {
 }
 
 }  // namespace
-
-// The widgets by dialog id, with the bar answered by its own control.
-class CConnectToMapDlg::Page : public connection::IPage {
- public:
-  Page(settings::QtPage& widgets, QProgressBar* bar) : widgets_(widgets), bar_(bar) {}
-  connection::IControl* Control(int id) override {
-    return id == M::kIdProgress ? &bar_ : widgets_.Control(id);
-  }
-  connection::IMessages& Messages() override { return widgets_.Messages(); }
-
- private:
-  settings::QtPage& widgets_;
-  ProgressControl bar_;
-};
 
 // The feeding thread's messages, run later on the window's thread; none
 // arrives after the dialog is gone, since ShutDown waits for the feed.
@@ -139,7 +99,6 @@ CConnectToMapDlg::CConnectToMapDlg(std::function<std::string()> mapAppPath, QWid
 
   progress_ = new QProgressBar;
   progress_->setRange(0, 100);
-  progress_->setObjectName(QStringLiteral("id%1").arg(M::kIdProgress));
   layout->addWidget(progress_);
 
   auto* buttons = new QHBoxLayout;
@@ -157,7 +116,7 @@ CConnectToMapDlg::CConnectToMapDlg(std::function<std::string()> mapAppPath, QWid
   widgets_.Add(M::kIdOk, close);
   layout->addLayout(buttons);
 
-  page_ = std::make_unique<Page>(widgets_, progress_);
+  page_ = std::make_unique<ProgressPage>(&widgets_, M::kIdProgress, progress_);
   poster_ = std::make_unique<Poster>(this);
   ready_ = settings::TraceFailure(m_ConnectToMap.Create(page_.get(), poster_.get()), "m_ConnectToMap.Create") != 0;
 
@@ -193,8 +152,7 @@ void CConnectToMapDlg::OnFeedEnded() {
 
 void CConnectToMapDlg::OnFeedProgress() { m_ConnectToMap.ConnectProgress(); }
 
-void OpenConnectToMapDialog(QWidget* parent) {
-  auto& manager = connection::TheConnectionManager();
+void OpenConnectToMapDialog(connection::CConnectionManager& manager, QWidget* parent) {
   CConnectToMapDlg dialog([&manager] { return manager.MapAppPath(); }, parent);
   if (!dialog.Ready()) return;  // the message was shown; the dialog closes
   dialog.exec();

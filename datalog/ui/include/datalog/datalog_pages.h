@@ -1,0 +1,89 @@
+// The Qt windows of the datalog processing: the Processing page of the main
+// sheet and the Convert To NMEA dialog it opens. Thin classes: each control
+// event goes to the logic object, and a failing operation is traced as
+// "<member>.<operation> Error".
+#pragma once
+
+#include <datalog/convert_to_nmea.h>
+#include <datalog/process_data.h>
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace connection {
+class CConnectionManager;
+}
+namespace settings {
+class QtPage;
+}
+class QProgressBar;
+
+namespace datalog {
+class QtFileDialogs;
+class ProgressPage;
+}
+
+// The Convert To NMEA dialog (template "Convert To NMEA").
+class CConvertToNMEADlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  // keepAlive: the datalog keep-alive to the receiver, sent from the job's
+  // thread while the link is connected; empty sends none.
+  CConvertToNMEADlg(connection::CConnectionManager& manager, std::function<void()> keepAlive,
+                    QWidget* parent = nullptr);
+  ~CConvertToNMEADlg() override;
+
+ private:
+  // Before the logic, which keeps a reference to it.
+  std::unique_ptr<datalog::QtFileDialogs> dialogs_;
+
+ public:
+  datalog::CConvertToNMEAFile m_ConvertToNMEA;
+
+ public slots:
+  void done(int result) override;  // Close, Escape and the window's X
+
+ private:
+  std::unique_ptr<datalog::ProgressPage> page_;
+};
+
+// The Processing page (template "Processing").
+class CDataProcess : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CDataProcess(connection::CConnectionManager& manager, QWidget* parent = nullptr);
+  ~CDataProcess() override;
+
+  // The sheet calls this each time the page becomes active.
+  void Activate();
+  // "Connect to Map ...": the map feed's dialog; without one the button is off.
+  void SetConnectHandler(std::function<void()> openConnectDialog);
+  // The datalog keep-alive the conversion sends while connected.
+  void SetKeepAlive(std::function<void()> keepAlive) { keepAlive_ = std::move(keepAlive); }
+
+ private:
+  // Before the logic, which keeps a reference to it.
+  std::unique_ptr<datalog::QtFileDialogs> dialogs_;
+
+ public:
+  datalog::CProcessData m_ProcessData;
+
+ signals:
+  // The Convert To NMEA dialog was opened (tests answer it through this).
+  void convertDialogOpened(CConvertToNMEADlg* dialog);
+
+ private:
+  void OpenConvert();
+  void OpenConnect();
+
+  connection::CConnectionManager& manager_;
+  settings::QtPage* page_;
+  bool created_ = false;
+  std::function<void()> openConnect_;
+  std::function<void()> keepAlive_;
+};

@@ -1,1 +1,0 @@
-// The datalog pages are added here.

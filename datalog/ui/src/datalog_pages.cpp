@@ -1,0 +1,243 @@
+#include <datalog/datalog_pages.h>
+
+#include <datalog/datalog_texts.h>
+
+#include <connection/connection_manager.h>
+#include <plat/machine.h>
+#include <plat/trace.h>
+#include <settings/qt_page.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string_view>
+
+#include "progress_page.h"
+#include "qt_file_dialogs.h"
+
+using datalog::CConvertToNMEAFile;
+using datalog::CProcessData;
+
+namespace {
+
+// A failing operation of a logic object, as its window class reports it.
+void TraceFailure(int result, std::string_view memberAndOperation) {
+  if (!result) plat::Trace(std::string(memberAndOperation) + " Error");
+}
+
+// The logic's texts in the user's language, once a window shows them.
+void InstallTranslation() {
+  static const bool installed = [] {
+    datalog::SetTextTranslator(
+        [](const char* text) { return QCoreApplication::translate(datalog::kTextContext, text).toStdString(); });
+    return true;
+  }();
+  (void)installed;
+}
+
+datalog::ConvertEnvironment Environment(connection::CConnectionManager& manager, QObject* dialog,
+                                        std::function<void()> keepAlive) {
+  datalog::ConvertEnvironment env;
+  // A queued call on the dialog; Qt drops it once the dialog is gone.
+  QPointer<QObject> target(dialog);
+  env.post = [target](std::function<void()> call) {
+    if (target) QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);
+  };
+  env.connected = [&manager] { return manager.IsConnected(); };
+  env.sendKeepAlive = std::move(keepAlive);
+  env.setConverting = [&manager](bool on) { manager.SetConvertActive(on); };
+  env.tickMs = [] { return plat::GetTickCount(); };
+  return env;
+}
+
+}  // namespace
+
+// ---- Convert To NMEA ----
+
+CConvertToNMEADlg::CConvertToNMEADlg(connection::CConnectionManager& manager, std::function<void()> keepAlive,
+                                     QWidget* parent)
+    : QDialog(parent),
+      dialogs_(std::make_unique<datalog::QtFileDialogs>(this)),
+      m_ConvertToNMEA(datalog::TheDatalogShared(), *dialogs_, Environment(manager, this, std::move(keepAlive))) {
+  InstallTranslation();
+  setObjectName(QStringLiteral("convertToNmeaDialog"));
+  setWindowTitle(tr("Convert To NMEA"));
+  auto* qtPage = new settings::QtPage(this);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* fileRow = new QHBoxLayout;
+  auto* fileName = new QLineEdit;
+  fileName->setMinimumWidth(320);
+  auto* browse = new QPushButton(QStringLiteral("..."));
+  fileRow->addWidget(new QLabel(tr("File Name:")));
+  fileRow->addWidget(fileName);
+  fileRow->addWidget(browse);
+  layout->addLayout(fileRow);
+  qtPage->Add(CConvertToNMEAFile::kIdFileName, fileName);
+  qtPage->Add(CConvertToNMEAFile::kIdBrowse, browse);
+
+  auto* formatRow = new QHBoxLayout;
+  auto* format = new QComboBox;
+  formatRow->addWidget(new QLabel(tr("Format:")));
+  formatRow->addWidget(format);
+  formatRow->addStretch();
+  layout->addLayout(formatRow);
+  qtPage->Add(CConvertToNMEAFile::kIdFormat, format);
+
+  auto* sentences = new QGroupBox(tr("NMEA Sentences"));
+  auto* boxes = new QHBoxLayout(sentences);
+  const struct {
+    int id;
+    const char* label;
+  } kBoxes[] = {{CConvertToNMEAFile::kIdGGA, "GGA"},
+                {CConvertToNMEAFile::kIdRMC, "RMC"},
+                {CConvertToNMEAFile::kIdGLL, "GLL"},
+                {CConvertToNMEAFile::kIdVTG, "VTG"}};
+  for (const auto& box : kBoxes) {
+    auto* check = new QCheckBox(QString::fromLatin1(box.label));
+    boxes->addWidget(check);
+    qtPage->Add(box.id, check);
+  }
+  layout->addWidget(sentences);
+
+  auto* bar = new QProgressBar;
+  bar->setRange(0, 100);
+  layout->addWidget(bar);
+  page_ = std::make_unique<datalog::ProgressPage>(qtPage, CConvertToNMEAFile::kIdProgress, bar);
+
+  auto* buttons = new QHBoxLayout;
+  auto* start = new QPushButton(tr("Start"));
+  auto* stop = new QPushButton(tr("Stop"));
+  auto* close = new QPushButton(tr("Close"));
+  buttons->addStretch();
+  buttons->addWidget(start);
+  buttons->addWidget(stop);
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+  qtPage->Add(CConvertToNMEAFile::kIdStart, start);
+  qtPage->Add(CConvertToNMEAFile::kIdStop, stop);
+  qtPage->Add(CConvertToNMEAFile::kIdOk, close);
+
+  TraceFailure(m_ConvertToNMEA.Create(page_.get()), "m_ConvertToNMEA.Create");
+  connect(browse, &QPushButton::clicked, this,
+          [this] { TraceFailure(m_ConvertToNMEA.ChooseFileName(), "m_ConvertToNMEA.ChooseFileName"); });
+  connect(format, &QComboBox::currentIndexChanged, this, [this] { m_ConvertToNMEA.FormatChanged(); });
+  connect(start, &QPushButton::clicked, this,
+          [this] { TraceFailure(m_ConvertToNMEA.StartConvert(), "m_ConvertToNMEA.StartConvert"); });
+  connect(stop, &QPushButton::clicked, this,
+          [this] { TraceFailure(m_ConvertToNMEA.StopConvert(), "m_ConvertToNMEA.StopConvert"); });
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+CConvertToNMEADlg::~CConvertToNMEADlg() = default;
+
+void CConvertToNMEADlg::done(int result) {
+  TraceFailure(m_ConvertToNMEA.ShutDown(), "m_ConvertToNMEA.ShutDown");
+  QDialog::done(result);
+}
+
+// ---- Processing ----
+
+CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(std::make_unique<datalog::QtFileDialogs>(this)),
+      m_ProcessData(datalog::TheDatalogShared(), *dialogs_),
+      manager_(manager),
+      page_(new settings::QtPage(this)) {
+  InstallTranslation();
+  setObjectName(QStringLiteral("processingContent"));
+  auto* layout = new QVBoxLayout(this);
+
+  auto* fileRow = new QHBoxLayout;
+  auto* fileName = new QLineEdit;
+  auto* browse = new QPushButton(QStringLiteral("..."));
+  fileRow->addWidget(new QLabel(tr("File Name:")));
+  fileRow->addWidget(fileName);
+  fileRow->addWidget(browse);
+  layout->addLayout(fileRow);
+  page_->Add(CProcessData::kIdFileName, fileName);
+  page_->Add(CProcessData::kIdBrowse, browse);
+
+  auto* typeRow = new QHBoxLayout;
+  auto* dataType = new QComboBox;
+  typeRow->addWidget(new QLabel(tr("Data Type:")));
+  typeRow->addWidget(dataType);
+  typeRow->addStretch();
+  layout->addLayout(typeRow);
+  page_->Add(CProcessData::kIdDataType, dataType);
+
+  auto* work = new QGroupBox(tr("Working Time"));
+  auto* grid = new QGridLayout(work);
+  auto* beginHour = new QComboBox;
+  auto* beginMinute = new QComboBox;
+  auto* endHour = new QComboBox;
+  auto* endMinute = new QComboBox;
+  grid->addWidget(beginHour, 0, 0);
+  grid->addWidget(new QLabel(tr("Oclock")), 0, 1);
+  grid->addWidget(beginMinute, 0, 2);
+  grid->addWidget(new QLabel(tr("Minutes")), 0, 3);
+  grid->addWidget(new QLabel(tr("To:")), 1, 0, 1, 4);
+  grid->addWidget(endHour, 2, 0);
+  grid->addWidget(new QLabel(tr("Oclock")), 2, 1);
+  grid->addWidget(endMinute, 2, 2);
+  grid->addWidget(new QLabel(tr("Minutes")), 2, 3);
+  layout->addWidget(work);
+  page_->Add(CProcessData::kIdBeginHour, beginHour);
+  page_->Add(CProcessData::kIdBeginMinute, beginMinute);
+  page_->Add(CProcessData::kIdEndHour, endHour);
+  page_->Add(CProcessData::kIdEndMinute, endMinute);
+
+  auto* convert = new QPushButton(tr("Convert to NMEA File ..."));
+  auto* connectMap = new QPushButton(tr("Connect to Map ..."));
+  connectMap->setEnabled(false);  // until the map feed offers its dialog
+  layout->addWidget(convert);
+  layout->addWidget(connectMap);
+  layout->addStretch();
+  page_->Add(CProcessData::kIdConvert, convert);
+  page_->Add(CProcessData::kIdConnect, connectMap);
+
+  connect(browse, &QPushButton::clicked, this,
+          [this] { TraceFailure(m_ProcessData.ChooseSourceFile(), "m_ProcessData.ChooseSourceFile"); });
+  connect(dataType, &QComboBox::currentIndexChanged, this, [this] {
+    if (created_) TraceFailure(m_ProcessData.FilterEventChanged(), "m_ProcessData.FilterEventChanged");
+  });
+  connect(convert, &QPushButton::clicked, this, &CDataProcess::OpenConvert);
+  connect(connectMap, &QPushButton::clicked, this, &CDataProcess::OpenConnect);
+}
+
+CDataProcess::~CDataProcess() = default;
+
+void CDataProcess::Activate() {
+  if (!created_) {
+    created_ = true;
+    TraceFailure(m_ProcessData.Create(page_), "m_ProcessData.Create");
+    return;
+  }
+  TraceFailure(m_ProcessData.UpdateUI(), "m_ProcessData.UpdateUI");
+}
+
+void CDataProcess::SetConnectHandler(std::function<void()> openConnectDialog) {
+  openConnect_ = std::move(openConnectDialog);
+  if (QWidget* button = page_->Widget(CProcessData::kIdConnect)) button->setEnabled(bool(openConnect_));
+}
+
+void CDataProcess::OpenConvert() {
+  if (!m_ProcessData.StoreAndCheck()) return;
+  CConvertToNMEADlg dialog(manager_, keepAlive_, this);
+  emit convertDialogOpened(&dialog);
+  dialog.exec();
+}
+
+void CDataProcess::OpenConnect() {
+  if (!openConnect_ || !m_ProcessData.StoreAndCheck()) return;
+  openConnect_();
+}

@@ -1,0 +1,137 @@
+// The Processing page and the Convert To NMEA dialog on screen (offscreen):
+// real widgets, the logic behind them, a real conversion job.
+#include <datalog/datalog_pages.h>
+#include <datalog/processing_settings.h>
+
+#include <connection/connection_manager.h>
+#include <settings/qt_page.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "../platform/temp_root.h"
+#include "datalog_text.h"
+
+using namespace datalog_test;
+
+namespace {
+
+class Boxes : public connection::IMessages {
+ public:
+  void Show(const std::string& text) override {
+    shown << QString::fromStdString(text);
+    if (onShow) onShow(text);
+  }
+  bool Ask(const std::string&) override { return false; }
+  QStringList shown;
+  std::function<void(const std::string&)> onShow;
+};
+
+template <class W>
+W* Find(QWidget* parent, int id) {
+  return parent->findChild<W*>(QStringLiteral("id%1").arg(id));
+}
+
+}  // namespace
+
+class ProcessingGuiTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    root_ = std::make_unique<TempRoot>();
+    boxes_.shown.clear();
+    settings::SetPageMessages(&boxes_);
+    datalog::TheDatalogShared() = datalog::DatalogShared{};
+  }
+  void cleanup() {
+    settings::SetPageMessages(nullptr);
+    root_.reset();
+  }
+
+  void pageShowsTheListsAndFollowsTheDataType() {
+    datalog::TheDatalogShared().lastFileName = "/tmp/trip.txt";
+    connection::CConnectionManager manager;
+    CDataProcess page(manager);
+    page.Activate();
+    auto* type = Find<QComboBox>(&page, datalog::CProcessData::kIdDataType);
+    auto* beginHour = Find<QComboBox>(&page, datalog::CProcessData::kIdBeginHour);
+    QVERIFY(type && beginHour);
+    QCOMPARE(type->count(), 5);
+    QCOMPARE(type->itemText(4), QStringLiteral("Overtime data"));
+    QCOMPARE(beginHour->count(), 24);
+    QCOMPARE(Find<QLineEdit>(&page, datalog::CProcessData::kIdFileName)->text(), QStringLiteral("/tmp/trip.txt"));
+    QVERIFY(!beginHour->isEnabled());
+    type->setCurrentIndex(4);
+    QVERIFY(beginHour->isEnabled());
+    QVERIFY(!Find<QPushButton>(&page, datalog::CProcessData::kIdConnect)->isEnabled());
+
+    // Refused before any dialog: no file name.
+    Find<QLineEdit>(&page, datalog::CProcessData::kIdFileName)->clear();
+    QTest::mouseClick(Find<QPushButton>(&page, datalog::CProcessData::kIdConvert), Qt::LeftButton);
+    QCOMPARE(boxes_.shown, QStringList{QStringLiteral("Please input file name")});
+    QCOMPARE(datalog::TheDatalogShared().processing.dataType, 4);
+  }
+
+  void convertDialogRunsTheJobAndReportsTheCount() {
+    const std::string source = (root_->path() / "trip.txt").string();
+    std::vector<datalog::DatalogRecord> records;
+    for (int i = 0; i < 10; ++i) records.push_back(SampleRecord(i));
+    WriteFile(source, FileText(records));
+    datalog::TheDatalogShared().lastFileName = source;
+
+    connection::CConnectionManager manager;
+    CDataProcess page(manager);
+    page.Activate();
+    QString target;
+    int progressAtEnd = -1;
+    bool startWasOff = false;
+    connect(&page, &CDataProcess::convertDialogOpened, this, [&](CConvertToNMEADlg* dialog) {
+      QTimer::singleShot(0, dialog, [&, dialog] {
+        target = Find<QLineEdit>(dialog, datalog::CConvertToNMEAFile::kIdFileName)->text();
+        for (int id : {datalog::CConvertToNMEAFile::kIdRMC, datalog::CConvertToNMEAFile::kIdGLL,
+                       datalog::CConvertToNMEAFile::kIdVTG})
+          Find<QCheckBox>(dialog, id)->setChecked(false);
+        auto* start = Find<QPushButton>(dialog, datalog::CConvertToNMEAFile::kIdStart);
+        QTest::mouseClick(start, Qt::LeftButton);
+        startWasOff = !start->isEnabled();
+      });
+      boxes_.onShow = [&, dialog](const std::string&) {
+        progressAtEnd = Find<QProgressBar>(dialog, datalog::CConvertToNMEAFile::kIdProgress)->value();
+        QTimer::singleShot(0, dialog, [dialog] {
+          QTest::mouseClick(Find<QPushButton>(dialog, datalog::CConvertToNMEAFile::kIdOk), Qt::LeftButton);
+        });
+      };
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] {
+      if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
+    });
+    watchdog.start(20000);
+    QTest::mouseClick(Find<QPushButton>(&page, datalog::CProcessData::kIdConvert), Qt::LeftButton);
+    boxes_.onShow = nullptr;
+
+    QCOMPARE(target, QString::fromStdString((root_->path() / "trip.nmea").string()));
+    QVERIFY(startWasOff);
+    QCOMPARE(boxes_.shown, QStringList{QStringLiteral("Complete: 10 records")});
+    QCOMPARE(progressAtEnd, 100);
+    const std::string text = ReadFile(target.toStdString());
+    QCOMPARE(std::count(text.begin(), text.end(), '\n'), 20L);
+    QCOMPARE(std::count(text.begin(), text.end(), '\r'), 20L);
+    QVERIFY(!manager.ConvertActive());
+  }
+
+ private:
+  std::unique_ptr<TempRoot> root_;
+  Boxes boxes_;
+};
+
+QTEST_MAIN(ProcessingGuiTest)
+#include "processing_gui_test.moc"
