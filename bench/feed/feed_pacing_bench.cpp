@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   request.sourcePath = source;
   request.autoReplay = false;
   request.speedIndex = speed;
+  request.serial = true;
   request.devicePath = pair.Feed().devicePath;
   request.baud = 4800;
   CMapFeed feed;

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -204,6 +207,45 @@ TEST_F(ConnectToMap, StopIsPromptWhileTheMapSideIsNotRead) {
   logic.StopConnect();
   ASSERT_TRUE(PumpUntilStopped());
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST_F(ConnectToMap, NetworkChoiceServesTheSameLinesBesideThePort) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  EXPECT_FALSE(At(M::kIdNetworkPort).Enabled());  // follows its box
+  // A port already taken is refused with the address in the message.
+  int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &len);
+  At(M::kIdNetwork).SetChecked(1);
+  At(M::kIdNetworkPort).SetText(std::to_string(ntohs(a.sin_port)));
+  EXPECT_EQ(logic.StartConnect(), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Failed to serve the feed on the network at " + std::to_string(ntohs(a.sin_port)));
+  ::close(taken);
+
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_FALSE(At(M::kIdNetworkPort).Enabled());
+  int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  // Both ends get the first record that follows: GSA first, CR LF ends.
+  std::string net;
+  for (pollfd p{client, POLLIN, 0}; net.find("$GPVTG") == std::string::npos && ::poll(&p, 1, 3000) > 0;) {
+    char buf[2048];
+    ssize_t n = ::recv(client, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    net.append(buf, size_t(n));
+  }
+  ::close(client);
+  const std::string serial = pty.Drain(300);
+  const size_t gsa = net.find("$GPGSA,");
+  ASSERT_NE(gsa, std::string::npos) << net;
+  const std::string record = net.substr(gsa, net.find("\r\n", net.find("$GPVTG", gsa)) + 2 - gsa);
+  EXPECT_NE(serial.find(record), std::string::npos);
 }
 
 TEST_F(ConnectToMap, DiscoveryFailureAsksToClose) {

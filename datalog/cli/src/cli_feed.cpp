@@ -152,6 +152,7 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
   int port = 0;
   if (ResolveTarget(target, parsed.tcp, &request.devicePath, &port, err)) return 1;
   request.biasMinutes = StandardBiasMinutes();
+  request.serial = !request.devicePath.empty();
 
   CMapFeed feed;
   std::atomic<bool> ended{false};

@@ -78,8 +78,8 @@ int CMapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgr
   Finish();
   source_ = std::fopen(request.sourcePath.c_str(), "rb");
   if (!source_) return kFeedSourceFailed;
-  if (!request.devicePath.empty()) {
-    if (port_.Open(request.devicePath.c_str(), request.baud) != kSpOk) {
+  if (request.serial) {
+    if (request.devicePath.empty() || port_.Open(request.devicePath.c_str(), request.baud) != kSpOk) {
       Finish();
       return kFeedPortFailed;
     }

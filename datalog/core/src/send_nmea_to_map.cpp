@@ -160,24 +160,17 @@ int CSendNMEAToMap::StartConnect() {
   // A number the device map does not know cannot be opened, like a port
   // that is not there.
   request.devicePath = plat::DevicePathForCom(ports_.feedPort).value_or(std::string());
+  request.serial = true;
   const char* headerMessage = nullptr;
-  int started = kFeedPortFailed;
-  if (!request.devicePath.empty()) {
-    started = feed_.Start(
-        request, [this] { poster_->PostFeedProgress(); }, [this] { poster_->PostFeedEnded(); },
-        &headerMessage);
-  } else if (FILE* probe = std::fopen(request.sourcePath.c_str(), "rb")) {
-    std::fclose(probe);
-  } else {
-    started = kFeedSourceFailed;
-  }
+  const int started = feed_.Start(
+      request, [this] { poster_->PostFeedProgress(); }, [this] { poster_->PostFeedEnded(); }, &headerMessage);
   switch (started) {
     case kFeedStarted: break;
     case kFeedSourceFailed: Show(kTextFailedToOpenSource); break;
     case kFeedPortFailed: Show(connection::FailedToOpenText(ports_.feedPort)); break;
     case kFeedNetworkFailed: {
       std::string text = Tr(kTextNetworkFailed);
-      text.replace(text.find("%1"), 2, networkPort_);
+      if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, networkPort_);
       Show(text);
       break;
     }

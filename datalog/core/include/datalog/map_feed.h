@@ -28,7 +28,9 @@ struct MapFeedRequest {
   unsigned sentences = kSentencesAll;  // after GSA
   bool autoReplay = true;
   int speedIndex = 0;
-  // Serial target: the device of the feed port; empty for none.
+  // Serial target, when serial is set: the device of the feed port (an
+  // empty path is a port that cannot be opened).
+  bool serial = false;
   std::string devicePath;
   uint32_t baud = 4800;
   // Network target: served when tcpPort is not 0 (0 with tcpAnyPort picks one).
