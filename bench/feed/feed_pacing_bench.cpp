@@ -35,12 +35,15 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 void WriteDatalog(const std::string& path, int n) {
   FILE* f = std::fopen(path.c_str(), "w");
-  std::fprintf(f, "Datalogs:\nDate:  2026/12/8\nTime:  18:4:0\nDevice ID: Bench Logger\n"
-                  "About total Numbers: %.6d\n=====================\n=====================\n", n);
+  std::fprintf(f,
+               "Datalogs:\nDate:  2026/12/8\nTime:  18:4:0\nDevice ID: Bench Logger\n"
+               "About total Numbers: %.6d\n=====================\n=====================\n",
+               n);
   for (int i = 0; i < n; ++i)
-    std::fprintf(f, "Record: %d\nEvent Type: 1\nYear: 2026\nMonth: 12\nDay: 8\nHour: %d\nMinute: %d\n"
-                    "Second: %d.000000\nLatitude: %f\nLongitude: %f\nAltitude: 120.0\nPDOP: 1.8\nHDOP: 0.9\n"
-                    "Satellite No: 9\nSpeed(KMs/hr): 42.5\nDirection: 91.3\n=====================\n",
+    std::fprintf(f,
+                 "Record: %d\nEvent Type: 1\nYear: 2026\nMonth: 12\nDay: 8\nHour: %d\nMinute: %d\n"
+                 "Second: %d.000000\nLatitude: %f\nLongitude: %f\nAltitude: 120.0\nPDOP: 1.8\nHDOP: 0.9\n"
+                 "Satellite No: 9\nSpeed(KMs/hr): 42.5\nDirection: 91.3\n=====================\n",
                  i + 1, 8 + i / 3600, i / 60 % 60, i % 60, 24.78 + i * 1e-4, 121.0 + i * 1e-4);
   std::fclose(f);
 }
@@ -81,7 +84,10 @@ class NullOutput : public IFeedOutput {
 class FileRecords : public IFeedRecords {
  public:
   explicit FileRecords(int n) : n_(n) {}
-  bool Rewind() override { next_ = 0; return true; }
+  bool Rewind() override {
+    next_ = 0;
+    return true;
+  }
   int Read(DatalogRecord* r) override {
     if (next_ >= n_) return 0;
     *r = DatalogRecord{};
@@ -159,9 +165,10 @@ int main(int argc, char** argv) {
   settings.delayMs = RecordDelayMs(speed);
   settings.count = n;
   auto job = CJobThread::Create([&](CJobThread& j) {
-    RunFeeder(j, records, {&null}, settings,
-              [](const DatalogRecord& r, unsigned s, std::string* t) { return AppendSentences(r, s, "\r\n", t); },
-              control, nullptr);
+    RunFeeder(
+        j, records, {&null}, settings,
+        [](const DatalogRecord& r, unsigned s, std::string* t) { return AppendSentences(r, s, "\r\n", t); },
+        control, nullptr);
   });
   while (job->Running()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   job->StopAndWait();
@@ -176,7 +183,8 @@ int main(int argc, char** argv) {
               (loop / nominal - 1) * 100);
   std::printf("  whole feed into the pair          %8.3f records/s  (%+.2f %% of nominal)\n", whole,
               (whole / nominal - 1) * 100);
-  std::printf("  records seen at the map side      %zu of %d; feed wall time %.2f s\n", arrivals.size(), n, wall);
+  std::printf("  records seen at the map side      %zu of %d; feed wall time %.2f s\n", arrivals.size(), n,
+              wall);
   if (loop > 0 && whole > 0)
     std::printf("  drag of reading, building and writing: %.3f ms a record (%.2f %% of the rate)\n",
                 (1 / whole - 1 / loop) * 1000, (1 - whole / loop) * 100);

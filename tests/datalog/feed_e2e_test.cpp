@@ -130,8 +130,8 @@ TEST(FeedCommands, VirtualPairRunsUntilSigtermAndCleansUp) {
 TEST(FeedCommands, CtrlCStopsTheFeedWithinOneRecord) {
   TempRoot root;
   const std::string trip = WriteTrip(root.path(), 100);
-  Program feed(Tavrinctl("feed " + Quote(trip) + " --tcp 127.0.0.1:" + std::to_string(FreeTcpPort())), root.path(),
-           "feed");
+  Program feed(Tavrinctl("feed " + Quote(trip) + " --tcp 127.0.0.1:" + std::to_string(FreeTcpPort())),
+               root.path(), "feed");
   ASSERT_TRUE(feed.WaitForOutput("Feeding 100 records at 1x")) << feed.Err();
   std::this_thread::sleep_for(std::chrono::milliseconds(1300));
   const auto start = Clock::now();
@@ -199,7 +199,8 @@ TEST(FeedCommands, TcpClientsReadTheSameLinesAndAStalledOneSlowsNobody) {
   const int n = 120;
   const std::string trip = WriteTrip(root.path(), n);
   const uint16_t port = FreeTcpPort();
-  Program feed(Tavrinctl("feed " + Quote(trip) + " --speed 32 --tcp " + std::to_string(port)), root.path(), "feed");
+  Program feed(Tavrinctl("feed " + Quote(trip) + " --speed 32 --tcp " + std::to_string(port)), root.path(),
+               "feed");
   TcpReader reader(port);
   TcpReader stalled(port, 2048);
   ASSERT_GE(reader.fd, 0);
@@ -239,9 +240,9 @@ TEST(FeedWithGpsd, GpsdReportsThePositionsOfTheRecords) {
   const std::string mapSide = *plat::DevicePathForCom(2);
   const uint16_t gpsdPort = FreeTcpPort();
   Program gpsd("/usr/sbin/gpsd -N -n -F " + Quote((root.path() / "gpsd.sock").string()) + " -S " +
-               std::to_string(gpsdPort) + " -P " + Quote((root.path() / "gpsd.pid").string()) + " " +
-               Quote(mapSide),
-           root.path(), "gpsd");
+                   std::to_string(gpsdPort) + " -P " + Quote((root.path() / "gpsd.pid").string()) + " " +
+                   Quote(mapSide),
+               root.path(), "gpsd");
   // gpspipe retries nothing: start it once gpsd listens.
   std::string pipeCommand = "/usr/bin/gpspipe -w 127.0.0.1:" + std::to_string(gpsdPort);
   std::unique_ptr<Program> pipe;
@@ -258,10 +259,10 @@ TEST(FeedWithGpsd, GpsdReportsThePositionsOfTheRecords) {
   Boxes boxes;
   Poster poster;
   using M = CSendNMEAToMap;
-  settings::MemoryPage page({M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay, M::kIdStop,
-                             M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort, M::kIdBaud, M::kIdNetwork,
-                             M::kIdNetworkPort},
-                            boxes);
+  settings::MemoryPage page(
+      {M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay, M::kIdStop, M::kIdRmc,
+       M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort, M::kIdBaud, M::kIdNetwork, M::kIdNetworkPort},
+      boxes);
   CSendNMEAToMap logic([&] { return mapApp.string(); });
   ASSERT_EQ(logic.Create(&page, &poster), 1);
   EXPECT_EQ(page.At(M::kIdGpsPort)->Text(), "COM2:");

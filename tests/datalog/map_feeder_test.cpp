@@ -145,7 +145,7 @@ TEST(MapFeeder, WithoutAutoReplayEndsAfterRecordNAtOneHundredPercent) {
   EXPECT_EQ(out.writes.size(), 7u);
   EXPECT_EQ(run.control.progress.load(), 100);
   EXPECT_EQ(run.control.state.load(), kPlayPlaying);  // the job's owner sets stopped
-  EXPECT_EQ(run.progressCalls, 7);  // 14, 28, 42, 57, 71, 85, 100
+  EXPECT_EQ(run.progressCalls, 7);                    // 14, 28, 42, 57, 71, 85, 100
   EXPECT_EQ(records.rewinds, 1);
 }
 

@@ -123,8 +123,8 @@ class ConnectToMap : public ::testing::Test {
   Boxes boxes;
   Poster poster;
   settings::MemoryPage page{{M::kIdOk, M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay,
-                             M::kIdStop, M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort, M::kIdBaud,
-                             M::kIdNetwork, M::kIdNetworkPort},
+                             M::kIdStop, M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort,
+                             M::kIdBaud, M::kIdNetwork, M::kIdNetworkPort},
                             boxes};
   CSendNMEAToMap logic{[this] { return mapApp; }};
 };
@@ -137,7 +137,8 @@ TEST_F(ConnectToMap, ShowsTheMapSideAndFeedsTheFeedPort) {
   EXPECT_EQ(At(M::kIdSpeed).Items(), (std::vector<std::string>{"1x", "2x", "4x", "8x", "16x", "32x"}));
   EXPECT_EQ(At(M::kIdBaud).Selection(), 0);
   EXPECT_EQ(At(M::kIdSpeed).Selection(), 0);
-  for (int id : {M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdAutoReplay}) EXPECT_EQ(At(id).Checked(), 1);
+  for (int id : {M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdAutoReplay})
+    EXPECT_EQ(At(id).Checked(), 1);
   // Stopped: Play only, choices open.
   EXPECT_TRUE(At(M::kIdPlay).Enabled());
   EXPECT_FALSE(At(M::kIdPause).Enabled());
@@ -225,7 +226,8 @@ TEST_F(ConnectToMap, NetworkChoiceServesTheSameLinesBesideThePort) {
   At(M::kIdNetworkPort).SetText(std::to_string(ntohs(a.sin_port)));
   EXPECT_EQ(logic.StartConnect(), 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], "Failed to serve the feed on the network at " + std::to_string(ntohs(a.sin_port)));
+  EXPECT_EQ(boxes.shown[0],
+            "Failed to serve the feed on the network at " + std::to_string(ntohs(a.sin_port)));
   ::close(taken);
 
   ASSERT_EQ(logic.StartConnect(), 1);
@@ -271,9 +273,9 @@ TEST_F(ConnectToMap, ChoicesThatCannotPlay) {
   At(M::kIdNetwork).SetChecked(1);
   At(M::kIdNetworkPort).SetText("70000");
   EXPECT_EQ(logic.StartConnect(), 0);
-  EXPECT_EQ(boxes.shown, (std::vector<std::string>{kTextChooseSentence, kTextFailedToOpenSource,
-                                                   "\"Failed to open COM5\"", kTextFormatIncorrect,
-                                                   kTextBadNetworkPort}));
+  EXPECT_EQ(boxes.shown,
+            (std::vector<std::string>{kTextChooseSentence, kTextFailedToOpenSource, "\"Failed to open COM5\"",
+                                      kTextFormatIncorrect, kTextBadNetworkPort}));
   EXPECT_EQ(logic.PlayState(), kPlayStopped);
   EXPECT_TRUE(At(M::kIdPlay).Enabled());
 }

@@ -72,8 +72,7 @@ TEST(Process, MissingOrNotRunnableProgramsAreRefused) {
 TEST(Process, TerminateEndsTheProgramAndWhatItStarted) {
   TempRoot root;
   const auto childPid = root.path() / "child";
-  const auto script =
-      WriteScript(root.path(), "sleep 300 &\necho $! > '" + childPid.string() + "'\nwait\n");
+  const auto script = WriteScript(root.path(), "sleep 300 &\necho $! > '" + childPid.string() + "'\nwait\n");
   plat::Process p;
   ASSERT_EQ(p.Start(script), 0);
   const int child = ReadPid(childPid);
@@ -90,8 +89,8 @@ TEST(Process, TerminateEndsTheProgramAndWhatItStarted) {
 TEST(Process, ProgramIgnoringTheRequestIsKilledAfterTheGrace) {
   TempRoot root;
   const auto ready = root.path() / "ready";
-  const auto script =
-      WriteScript(root.path(), "trap '' TERM\necho $$ > '" + ready.string() + "'\nwhile :; do sleep 1; done\n");
+  const auto script = WriteScript(
+      root.path(), "trap '' TERM\necho $$ > '" + ready.string() + "'\nwhile :; do sleep 1; done\n");
   plat::Process p;
   ASSERT_EQ(p.Start(script), 0);
   ASSERT_GT(ReadPid(ready), 0);

@@ -76,23 +76,28 @@ int ParseArgs(const std::vector<std::string>& args, FeedArgs* out, std::ostream&
     if (a == "--loop") {
       r.autoReplay = true;
     } else if (a == "--filter") {
-      if (!value(&v) || !ParseFilterName(v, &r.filter.dataType)) return usage("--filter takes all, time, distance, speeding or overtime");
+      if (!value(&v) || !ParseFilterName(v, &r.filter.dataType))
+        return usage("--filter takes all, time, distance, speeding or overtime");
     } else if (a == "--from") {
-      if (!value(&v) || !ParseClock(v, &r.filter.beginHour, &r.filter.beginMinute)) return usage("--from takes HH:MM");
+      if (!value(&v) || !ParseClock(v, &r.filter.beginHour, &r.filter.beginMinute))
+        return usage("--from takes HH:MM");
     } else if (a == "--to") {
-      if (!value(&v) || !ParseClock(v, &r.filter.endHour, &r.filter.endMinute)) return usage("--to takes HH:MM");
+      if (!value(&v) || !ParseClock(v, &r.filter.endHour, &r.filter.endMinute))
+        return usage("--to takes HH:MM");
     } else if (a == "--sentences") {
       if (!value(&v) || !ParseSentences(v, &r.sentences)) return usage("--sentences takes gga,rmc,gll,vtg");
       if (!r.sentences) return usage(Tr(kTextChooseSentence));
     } else if (a == "--speed") {
-      if (!value(&v) || !ParseInt(v, 1, 32, &n) || SpeedIndex(int(n)) < 0) return usage("--speed takes 1, 2, 4, 8, 16 or 32");
+      if (!value(&v) || !ParseInt(v, 1, 32, &n) || SpeedIndex(int(n)) < 0)
+        return usage("--speed takes 1, 2, 4, 8, 16 or 32");
       r.speedIndex = SpeedIndex(int(n));
     } else if (a == "--baud") {
       if (!value(&v) || !ParseInt(v, 1, 115200, &n) || BaudRateIndex(uint32_t(n)) < 0)
         return usage("--baud takes 4800, 9600, 19200, 38400, 57600 or 115200");
       r.baud = uint32_t(n);
     } else if (a == "--tcp") {
-      if (!value(&v) || !ParseTcpEndpoint(v, &r.tcpAddress, &r.tcpPort)) return usage("--tcp takes PORT or ADDRESS:PORT");
+      if (!value(&v) || !ParseTcpEndpoint(v, &r.tcpAddress, &r.tcpPort))
+        return usage("--tcp takes PORT or ADDRESS:PORT");
       out->tcp = true;
     } else if (!a.empty() && a[0] == '-') {
       return usage("unknown option: " + a);
@@ -103,7 +108,8 @@ int ParseArgs(const std::vector<std::string>& args, FeedArgs* out, std::ostream&
     }
   }
   if (r.sourcePath.empty()) return usage(Tr(kTextInputFileName));
-  if (r.filter.dataType == kDataOvertime && !WorkingTimeInOrder(r.filter)) return usage(Tr(kTextEndBeforeBegin));
+  if (r.filter.dataType == kDataOvertime && !WorkingTimeInOrder(r.filter))
+    return usage(Tr(kTextEndBeforeBegin));
   return 0;
 }
 
@@ -119,7 +125,8 @@ int ResolveTarget(const FeedTarget& target, bool tcp, std::string* path, int* po
     if (tcp) return 0;  // the network alone
     VirtualPorts ports;
     if (!DiscoverVirtualPorts(&ports)) {
-      err << "tavrinctl feed: " << Tr(kTextNoVirtualPorts) << " (run tavrinctl virtual-pair, or give --port, --device or --tcp)\n";
+      err << "tavrinctl feed: " << Tr(kTextNoVirtualPorts)
+          << " (run tavrinctl virtual-pair, or give --port, --device or --tcp)\n";
       return 1;
     }
     *port = ports.feedPort;
@@ -157,13 +164,19 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
   CMapFeed feed;
   std::atomic<bool> ended{false};
   const char* headerMessage = nullptr;
-  const int started = feed.Start(request, nullptr, [&ended] { ended = true; }, &headerMessage);
+  const int started = feed.Start(
+      request, nullptr, [&ended] { ended = true; }, &headerMessage);
   switch (started) {
-    case kFeedStarted: break;
-    case kFeedSourceFailed: err << "tavrinctl feed: " << Tr(kTextFailedToOpenSource) << "\n"; return 1;
+    case kFeedStarted:
+      break;
+    case kFeedSourceFailed:
+      err << "tavrinctl feed: " << Tr(kTextFailedToOpenSource) << "\n";
+      return 1;
     case kFeedPortFailed:
-      if (port) err << "tavrinctl feed: " << connection::FailedToOpenText(port) << "\n";
-      else err << "tavrinctl feed: cannot open " << request.devicePath << "\n";
+      if (port)
+        err << "tavrinctl feed: " << connection::FailedToOpenText(port) << "\n";
+      else
+        err << "tavrinctl feed: cannot open " << request.devicePath << "\n";
       return 1;
     case kFeedNetworkFailed:
       err << "tavrinctl feed: cannot serve " << request.tcpAddress << ":" << request.tcpPort << "\n";
@@ -171,11 +184,16 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
     case kFeedHeaderFailed:
       err << "tavrinctl feed: " << Tr(headerMessage ? headerMessage : kTextFailedToRead) << "\n";
       return 1;
-    default: err << "tavrinctl feed: the feed cannot start\n"; return 1;
+    default:
+      err << "tavrinctl feed: the feed cannot start\n";
+      return 1;
   }
   out << "Feeding " << feed.Count() << " records at " << kSpeedFactors[request.speedIndex] << "x to";
-  if (!request.devicePath.empty()) out << " " << (port ? "COM" + std::to_string(port) + " " : "") << request.devicePath;
-  if (parsed.tcp) out << (request.devicePath.empty() ? "" : " and") << " tcp " << request.tcpAddress << ":" << feed.NetworkPort();
+  if (!request.devicePath.empty())
+    out << " " << (port ? "COM" + std::to_string(port) + " " : "") << request.devicePath;
+  if (parsed.tcp)
+    out << (request.devicePath.empty() ? "" : " and") << " tcp " << request.tcpAddress << ":"
+        << feed.NetworkPort();
   out << "\n" << std::flush;
 
   // The percentage on one line, on a terminal only.

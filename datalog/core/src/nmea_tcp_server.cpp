@@ -209,8 +209,8 @@ void NmeaTcpServer::Serve() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (size_t i = 2; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
-      auto client = std::find_if(clients_.begin(), clients_.end(),
-                                 [&](const Client& c) { return c.fd == fds[i].fd; });
+      auto client =
+          std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.fd == fds[i].fd; });
       if (client == clients_.end()) continue;
       bool gone = (fds[i].revents & (POLLERR | POLLNVAL)) != 0;
       if (!gone && (fds[i].revents & (POLLIN | POLLHUP))) {

@@ -20,11 +20,10 @@ constexpr int kSentenceBoxes[4][2] = {{CSendNMEAToMap::kIdGga, kSentenceGGA},
                                       {CSendNMEAToMap::kIdVtg, kSentenceVTG}};
 
 // The controls that only take a choice while stopped.
-constexpr int kChoiceControls[] = {CSendNMEAToMap::kIdRmc,        CSendNMEAToMap::kIdGga,
-                                   CSendNMEAToMap::kIdGll,        CSendNMEAToMap::kIdVtg,
-                                   CSendNMEAToMap::kIdAutoReplay, CSendNMEAToMap::kIdBaud,
-                                   CSendNMEAToMap::kIdSpeed,      CSendNMEAToMap::kIdNetwork,
-                                   CSendNMEAToMap::kIdNetworkPort};
+constexpr int kChoiceControls[] = {
+    CSendNMEAToMap::kIdRmc,   CSendNMEAToMap::kIdGga,        CSendNMEAToMap::kIdGll,
+    CSendNMEAToMap::kIdVtg,   CSendNMEAToMap::kIdAutoReplay, CSendNMEAToMap::kIdBaud,
+    CSendNMEAToMap::kIdSpeed, CSendNMEAToMap::kIdNetwork,    CSendNMEAToMap::kIdNetworkPort};
 
 std::string Trimmed(const std::string& text) {
   const char* space = " \t\r\n\v\f";
@@ -35,7 +34,8 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-CSendNMEAToMap::CSendNMEAToMap(std::function<std::string()> mapAppPath) : mapAppPath_(std::move(mapAppPath)) {}
+CSendNMEAToMap::CSendNMEAToMap(std::function<std::string()> mapAppPath)
+    : mapAppPath_(std::move(mapAppPath)) {}
 
 CSendNMEAToMap::~CSendNMEAToMap() {
   feed_.Stop();
@@ -79,9 +79,15 @@ int CSendNMEAToMap::UpdateUI() {
   if (!page_) return 0;
   bool play, pause, stop, choices;
   switch (feed_.State()) {
-    case kPlayStopped: play = true, pause = false, stop = false, choices = true; break;
-    case kPlayPlaying: play = false, pause = true, stop = true, choices = false; break;
-    case kPlayPaused: play = true, pause = false, stop = true, choices = false; break;
+    case kPlayStopped:
+      play = true, pause = false, stop = false, choices = true;
+      break;
+    case kPlayPlaying:
+      play = false, pause = true, stop = true, choices = false;
+      break;
+    case kPlayPaused:
+      play = true, pause = false, stop = true, choices = false;
+      break;
     default:
       plat::Trace(kTraceBadPlayState);
       return 0;
@@ -165,9 +171,14 @@ int CSendNMEAToMap::StartConnect() {
   const int started = feed_.Start(
       request, [this] { poster_->PostFeedProgress(); }, [this] { poster_->PostFeedEnded(); }, &headerMessage);
   switch (started) {
-    case kFeedStarted: break;
-    case kFeedSourceFailed: Show(kTextFailedToOpenSource); break;
-    case kFeedPortFailed: Show(connection::FailedToOpenText(ports_.feedPort)); break;
+    case kFeedStarted:
+      break;
+    case kFeedSourceFailed:
+      Show(kTextFailedToOpenSource);
+      break;
+    case kFeedPortFailed:
+      Show(connection::FailedToOpenText(ports_.feedPort));
+      break;
     case kFeedNetworkFailed: {
       std::string text = Tr(kTextNetworkFailed);
       if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, networkPort_);
@@ -177,7 +188,9 @@ int CSendNMEAToMap::StartConnect() {
     case kFeedHeaderFailed:
       if (headerMessage) Show(headerMessage);
       break;
-    default: plat::Trace("CSendNMEAToMap: job start error"); break;
+    default:
+      plat::Trace("CSendNMEAToMap: job start error");
+      break;
   }
   UpdateUI();
   return started == kFeedStarted ? 1 : 0;

@@ -72,13 +72,20 @@ fs::path CVirtualPair::Folder() { return plat::MachineRoot() / "virtual-pair"; }
 
 std::string CVirtualPair::ResultText(int result) {
   switch (result) {
-    case kPairOk: return "";
-    case kPairAlreadyRunning: return "a virtual port pair is already running";
-    case kPairNoHelper: return "socat cannot be started (is the Debian package socat installed?)";
-    case kPairNotCreated: return "socat did not create the two pseudo-terminals";
-    case kPairNoFreePorts: return "the device map has no two free COM numbers";
-    case kPairRegistryFailed: return "the port numbers cannot be written to the registry";
-    case kPairLockFailed: return "the lock file of the virtual port pair cannot be created";
+    case kPairOk:
+      return "";
+    case kPairAlreadyRunning:
+      return "a virtual port pair is already running";
+    case kPairNoHelper:
+      return "socat cannot be started (is the Debian package socat installed?)";
+    case kPairNotCreated:
+      return "socat did not create the two pseudo-terminals";
+    case kPairNoFreePorts:
+      return "the device map has no two free COM numbers";
+    case kPairRegistryFailed:
+      return "the port numbers cannot be written to the registry";
+    case kPairLockFailed:
+      return "the lock file of the virtual port pair cannot be created";
   }
   return "unknown failure";
 }
@@ -152,8 +159,8 @@ int CVirtualPair::Create(const std::string& helper) {
     return kPairNoFreePorts;
   }
   const std::string options = ",raw,echo=0,link=";
-  if (helper_.StartWithArguments(helper, {"pty" + options + FeedLink().string(),
-                                          "pty" + options + MapLink().string()}) != 0) {
+  if (helper_.StartWithArguments(
+          helper, {"pty" + options + FeedLink().string(), "pty" + options + MapLink().string()}) != 0) {
     ReleaseLock();
     return kPairNoHelper;
   }
@@ -169,8 +176,8 @@ int CVirtualPair::Create(const std::string& helper) {
   created_ = true;
 
   auto key = plat::RegKey::Create(kVirtualPortsKey);
-  if (!plat::MapComPort(feedPort, feed_.devicePath) || !plat::MapComPort(mapPort, map_.devicePath) ||
-      !key || !key->SetDword(kFeedPortValue, static_cast<uint32_t>(feedPort)) ||
+  if (!plat::MapComPort(feedPort, feed_.devicePath) || !plat::MapComPort(mapPort, map_.devicePath) || !key ||
+      !key->SetDword(kFeedPortValue, static_cast<uint32_t>(feedPort)) ||
       !key->SetDword(kMapPortValue, static_cast<uint32_t>(mapPort))) {
     Remove();
     return kPairRegistryFailed;

@@ -28,9 +28,8 @@ using M = CSendNMEAToMap;
 
 void InstallTranslation() {
   static const bool installed = [] {
-    SetTextTranslator([](const char* text) {
-      return QCoreApplication::translate(kTextContext, text).toStdString();
-    });
+    SetTextTranslator(
+        [](const char* text) { return QCoreApplication::translate(kTextContext, text).toStdString(); });
     return true;
   }();
   (void)installed;
@@ -44,10 +43,12 @@ class CConnectToMapDlg::Poster : public IFeedPoster {
  public:
   explicit Poster(CConnectToMapDlg* dialog) : dialog_(dialog) {}
   void PostFeedEnded() override {
-    QMetaObject::invokeMethod(dialog_, [d = dialog_] { d->OnFeedEnded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dialog_, [d = dialog_] { d->OnFeedEnded(); }, Qt::QueuedConnection);
   }
   void PostFeedProgress() override {
-    QMetaObject::invokeMethod(dialog_, [d = dialog_] { d->OnFeedProgress(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dialog_, [d = dialog_] { d->OnFeedProgress(); }, Qt::QueuedConnection);
   }
 
  private:
@@ -118,14 +119,18 @@ CConnectToMapDlg::CConnectToMapDlg(std::function<std::string()> mapAppPath, QWid
 
   page_ = std::make_unique<ProgressPage>(&widgets_, M::kIdProgress, progress_);
   poster_ = std::make_unique<Poster>(this);
-  ready_ = settings::TraceFailure(m_ConnectToMap.Create(page_.get(), poster_.get()), "m_ConnectToMap.Create") != 0;
+  ready_ =
+      settings::TraceFailure(m_ConnectToMap.Create(page_.get(), poster_.get()), "m_ConnectToMap.Create") != 0;
 
   auto handler = [this](int (CSendNMEAToMap::*operation)(), const char* name) {
     return [this, operation, name] { settings::TraceFailure((m_ConnectToMap.*operation)(), name); };
   };
-  connect(play, &QPushButton::clicked, this, handler(&CSendNMEAToMap::StartConnect, "m_ConnectToMap.StartConnect"));
-  connect(pause, &QPushButton::clicked, this, handler(&CSendNMEAToMap::PauseConnect, "m_ConnectToMap.PauseConnect"));
-  connect(stop, &QPushButton::clicked, this, handler(&CSendNMEAToMap::StopConnect, "m_ConnectToMap.StopConnect"));
+  connect(play, &QPushButton::clicked, this,
+          handler(&CSendNMEAToMap::StartConnect, "m_ConnectToMap.StartConnect"));
+  connect(pause, &QPushButton::clicked, this,
+          handler(&CSendNMEAToMap::PauseConnect, "m_ConnectToMap.PauseConnect"));
+  connect(stop, &QPushButton::clicked, this,
+          handler(&CSendNMEAToMap::StopConnect, "m_ConnectToMap.StopConnect"));
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(network, &QCheckBox::toggled, this, [this] { m_ConnectToMap.UpdateUI(); });
 }

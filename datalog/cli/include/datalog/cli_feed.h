@@ -10,8 +10,8 @@ namespace datalog::cli {
 
 // Where the global port options of the command line point, if anywhere.
 struct FeedTarget {
-  int port = 0;             // --port N
-  std::string devicePath;   // --device PATH
+  int port = 0;            // --port N
+  std::string devicePath;  // --device PATH
 };
 
 inline constexpr char kVirtualPairUsage[] =

@@ -48,11 +48,11 @@ class IFeedOutput {
 };
 
 struct FeedSettings {
-  unsigned sentences = 0;   // SentenceFlag bits after GSA
+  unsigned sentences = 0;  // SentenceFlag bits after GSA
   bool autoReplay = true;
   uint32_t delayMs = 1000;  // after each record that passes
   uint32_t startDelayMs = 200;
-  int count = 0;            // records announced by the header
+  int count = 0;  // records announced by the header
 };
 
 // The sentences of one record, GSA first, each line ending in CR LF.

@@ -57,13 +57,13 @@ class CSendNMEAToMap {
   // 1 when the dialog may open; 0 after "Failed to obtain virtual com port
   // setting" (the dialog then runs ShutDown and closes) or missing controls.
   int Create(connection::IPage* page, IFeedPoster* poster);
-  int StartConnect();      // Play
-  int PauseConnect();      // Pause
-  int StopConnect();       // Stop
-  int ConnectThreadExit(); // the feed ended
-  int ConnectProgress();   // the percentage changed
-  int ShutDown();          // Close, or the window closed
-  int UpdateUI();          // the enable rules of the play state
+  int StartConnect();       // Play
+  int PauseConnect();       // Pause
+  int StopConnect();        // Stop
+  int ConnectThreadExit();  // the feed ended
+  int ConnectProgress();    // the percentage changed
+  int ShutDown();           // Close, or the window closed
+  int UpdateUI();           // the enable rules of the play state
 
   int PlayState() const { return feed_.State(); }
   int Progress() const { return feed_.Progress(); }
