@@ -189,25 +189,22 @@ TEST_F(ConnectToMap, PauseAndStopFollowTheEnableRules) {
 }
 
 TEST_F(ConnectToMap, StopIsPromptWhileTheMapSideIsNotRead) {
-  // Fill the map side until a writer would wait: nobody reads it.
-  int fill = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(fill, 0);
-  termios raw{};
-  ::tcgetattr(fill, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(fill, TCSANOW, &raw);
-  const std::string block(4096, 'x');
-  while (::write(fill, block.data(), block.size()) > 0) {
-  }
-  ::close(fill);
   ASSERT_EQ(logic.Create(&page, &poster), 1);
   Faster(32);
   ASSERT_EQ(logic.StartConnect(), 1);
+  // Fill the way to the map side (opening the port emptied it) until a
+  // writer has to wait: nobody reads it.
+  int fill = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fill, 0);
+  const std::string block(4096, 'x');
+  while (::write(fill, block.data(), block.size()) > 0) {
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(400));  // past the start, into a write
   const auto start = Clock::now();
   logic.StopConnect();
   ASSERT_TRUE(PumpUntilStopped());
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  ::close(fill);
 }
 
 TEST_F(ConnectToMap, NetworkChoiceServesTheSameLinesBesideThePort) {
