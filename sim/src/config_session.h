@@ -2,6 +2,8 @@
 // most one reply payload out, the parameter store changed on the way.
 #pragma once
 
+#include <chrono>
+
 #include "param_store.h"
 
 namespace sim {
@@ -18,6 +20,7 @@ inline constexpr uint8_t kCmdError = 0x03;
 inline constexpr uint8_t kCmdQueryVariant = 0x01;
 inline constexpr uint8_t kCmdAck = 0x02;
 inline constexpr uint8_t kCmdDatalogAck = 0x06;
+inline constexpr uint8_t kCmdDatalogBlock = 0x07;  // sent by the receiver only
 inline constexpr uint8_t kCmdSetDeviceName = 0x09;
 inline constexpr uint8_t kCmdDatalogTransfer = 0x10;
 inline constexpr uint8_t kCmdSetPowerManager = 0x12;
@@ -42,21 +45,57 @@ struct ConfigReply {
   bool logout = false;
 };
 
+class DatalogTransfer;
+
+// Each command the receiver knows is one row of a table in the .cpp: its
+// request length, whether a locked receiver answers it, and its handler.
 class ConfigSession {
  public:
-  ConfigSession(ParamStore& store, const ReceiverOptions& startValues)
-      : store_(store), startValues_(startValues) {}
+  using Clock = std::chrono::steady_clock;
 
-  // A new login: a protected receiver starts locked.
-  void Begin() { unlocked_ = !store_.passwordEnabled; }
-  ConfigReply Handle(const Bytes& request);
+  ConfigSession(ParamStore& store, DatalogTransfer& datalog, const ReceiverOptions& startValues)
+      : store_(store), datalog_(datalog), startValues_(startValues) {}
+
+  // A new login: a protected receiver starts locked; a transfer in progress ends.
+  void Begin();
+  ConfigReply Handle(const Bytes& request, Clock::time_point now);
+
+  // One row of the command table.
+  struct Command {
+    uint8_t id;
+    size_t requestLength;     // whole payload, ID included
+    bool allowedWhileLocked;  // enough to log in and prove the password
+    ConfigReply (ConfigSession::*handler)(const uint8_t* args);
+  };
 
  private:
-  ConfigReply Dispatch(const Bytes& request);
+  static const Command kCommands[];
+
+  // Handlers get the request after its ID byte, its length already checked.
+  ConfigReply QueryVariant(const uint8_t* args);
+  ConfigReply Ack(const uint8_t* args);
+  ConfigReply SetDeviceName(const uint8_t* args);
+  ConfigReply SetPowerManager(const uint8_t* args);
+  ConfigReply SetNavParam(const uint8_t* args);
+  ConfigReply SetDatalogParam(const uint8_t* args);
+  ConfigReply GetDatalogInfo(const uint8_t* args);
+  ConfigReply DeleteDatalogs(const uint8_t* args);
+  ConfigReply DatalogTransferCmd(const uint8_t* args);
+  ConfigReply DatalogAck(const uint8_t* args);
+  ConfigReply FactoryReset(const uint8_t* args);
+  ConfigReply EnablePassword(const uint8_t* args);
+  ConfigReply VerifyPassword(const uint8_t* args);
+  ConfigReply ChangePassword(const uint8_t* args);
+  ConfigReply Logout(const uint8_t* args);
+  ConfigReply SetProtocol(const uint8_t* args);
+  ConfigReply GetBattery(const uint8_t* args);
+  ConfigReply GetAllParam(const uint8_t* args);
 
   ParamStore& store_;
+  DatalogTransfer& datalog_;
   const ReceiverOptions& startValues_;
   bool unlocked_ = true;
+  Clock::time_point now_{};
 };
 
 }  // namespace sim

@@ -7,31 +7,50 @@
 namespace sim {
 namespace {
 constexpr double kBurstBytes = 64.0;  // about what a UART FIFO holds
+// While bytes wait, the line is busy all along: a late wake-up of this thread
+// is made up (up to this much), so a long transfer keeps the full line rate.
+constexpr double kBusyCatchUpBytes = 512.0;
 }
 
-void OutputQueue::Push(Bytes bytes, bool stream) {
+void OutputQueue::Push(Bytes bytes, Kind kind) {
   if (bytes.empty()) return;
-  chunks_.push_back({std::move(bytes), 0, stream});
+  chunks_.push_back({std::move(bytes), 0, kind});
 }
 
 void OutputQueue::PushStream(Bytes bytes) {
   DropStream();
-  Push(std::move(bytes), true);
+  Push(std::move(bytes), Kind::Stream);
 }
 
 void OutputQueue::DropStream() {
-  std::erase_if(chunks_, [](const Chunk& c) { return c.stream && c.sent == 0; });
+  std::erase_if(chunks_, [](const Chunk& c) { return c.kind == Kind::Stream && c.sent == 0; });
+}
+
+void OutputQueue::DropBlocks() {
+  std::erase_if(chunks_, [](const Chunk& c) { return c.kind == Kind::Block && c.sent == 0; });
+}
+
+size_t OutputQueue::PendingBlocks() const {
+  return static_cast<size_t>(std::count_if(chunks_.begin(), chunks_.end(),
+                                           [](const Chunk& c) { return c.kind == Kind::Block; }));
 }
 
 void OutputQueue::Refill(Clock::time_point now) {
   if (lastRefill_ == Clock::time_point{}) lastRefill_ = now;
   const double seconds = std::chrono::duration<double>(now - lastRefill_).count();
-  credit_ = std::min(kBurstBytes, credit_ + seconds * kLineBytesPerSecond);
+  const double cap = busy_ ? kBusyCatchUpBytes : kBurstBytes;
+  credit_ = std::min(cap, credit_ + seconds * kLineBytesPerSecond);
   lastRefill_ = now;
 }
 
 int OutputQueue::Flush(int fd, Clock::time_point now) {
   if (pace_) Refill(now);
+  const int result = WriteOut(fd);
+  busy_ = !chunks_.empty();
+  return result;
+}
+
+int OutputQueue::WriteOut(int fd) {
   while (!chunks_.empty()) {
     Chunk& c = chunks_.front();
     size_t n = c.bytes.size() - c.sent;

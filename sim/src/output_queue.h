@@ -18,10 +18,15 @@ class OutputQueue {
 
   explicit OutputQueue(bool pace) : pace_(pace) {}
 
-  void PushReply(Bytes bytes) { Push(std::move(bytes), false); }
+  void PushReply(Bytes bytes) { Push(std::move(bytes), Kind::Reply); }
   void PushStream(Bytes bytes);
+  // Datalog blocks queue like replies, but a stop or restart voids the ones
+  // not yet begun.
+  void PushBlock(Bytes bytes) { Push(std::move(bytes), Kind::Block); }
   // Drops streamed output not yet begun (entering the configuration protocol).
   void DropStream();
+  void DropBlocks();
+  size_t PendingBlocks() const;
   bool Empty() const { return chunks_.empty(); }
 
   // Writes what the pace allows to fd (non-blocking). Returns 0, or an errno
@@ -31,17 +36,20 @@ class OutputQueue {
   Clock::time_point NextPaceTime(Clock::time_point now) const;
 
  private:
+  enum class Kind { Reply, Stream, Block };
   struct Chunk {
     Bytes bytes;
     size_t sent = 0;
-    bool stream = false;
+    Kind kind = Kind::Reply;
   };
-  void Push(Bytes bytes, bool stream);
+  void Push(Bytes bytes, Kind kind);
   void Refill(Clock::time_point now);
+  int WriteOut(int fd);
 
   bool pace_;
   std::deque<Chunk> chunks_;
   double credit_ = 0;
+  bool busy_ = false;  // bytes were left waiting at the last flush
   Clock::time_point lastRefill_{};
 };
 

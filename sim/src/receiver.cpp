@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "config_session.h"
+#include "datalog_transfer.h"
 #include "epoch.h"
 #include "input_buffer.h"
 #include "output_queue.h"
@@ -32,6 +33,7 @@ constexpr size_t kMaxRecordedBytes = 1u << 20;
 constexpr size_t kMaxRecordedItems = 20000;
 constexpr size_t kReadChunk = 4096;
 constexpr int kFaultKinds = 4;
+constexpr size_t kBlocksAhead = 2;
 
 template <typename Seq>
 void Trim(Seq& seq, size_t limit) {
@@ -50,8 +52,16 @@ Bytes NoiseBytes() {
 
 struct Receiver::Impl {
   explicit Impl(ReceiverOptions o)
-      : options(std::move(o)), store(ParamStore::FromOptions(options)), session(store, options),
-        out(options.pace), sky(options) {}
+      : options(std::move(o)), store(ParamStore::FromOptions(options)), session(store, datalog, options),
+        out(options.pace), sky(options) {
+    TrackOptions track;
+    track.records = options.logRecords;
+    track.seed = options.logSeed;
+    track.startLatitude = options.startLatitude;
+    track.startLongitude = options.startLongitude;
+    track.startAltitude = options.startAltitude;
+    datalog.SetLog(GenerateTrack(track));
+  }
 
   void Run();
   void ReadInput();
@@ -59,6 +69,8 @@ struct Receiver::Impl {
   void Apply(const StreamCommand& cmd, Clock::time_point now);
   void SendReply(const Bytes& payload, Clock::time_point now);
   void EmitEpoch(Clock::time_point now);
+  void PumpBlocks(Clock::time_point now);
+  void VoidStaleBlocks();
   bool WatchForLogin(const uint8_t* data, size_t n);
   bool HasFixLocked(Clock::time_point now) const { return now >= fixAt; }
   Ms Ttff(ResetKind kind) const;
@@ -75,6 +87,8 @@ struct Receiver::Impl {
   mutable std::condition_variable changed;
   // Guarded by mu.
   ParamStore store;
+  DatalogTransfer datalog;
+  uint32_t blockGeneration = 0;
   ConfigSession session;
   bool inConfig = false;
   bool linkUp = false;
@@ -133,6 +147,10 @@ void Receiver::Impl::Run() {
     Clock::time_point now = Clock::now();
     Clock::time_point deadline = std::min(nextEpoch, out.NextPaceTime(now));
     for (const auto& d : delayed) deadline = std::min(deadline, d.first);
+    {
+      std::lock_guard lock(mu);
+      if (out.PendingBlocks() < kBlocksAhead) deadline = std::min(deadline, datalog.WakeTime());
+    }
     const auto wait = std::chrono::duration_cast<Ms>(deadline - now).count() + 1;
     const int timeout = static_cast<int>(std::clamp<long long>(wait, 0, 1000));
 
@@ -166,8 +184,12 @@ void Receiver::Impl::Run() {
     }
     {
       std::lock_guard lock(mu);
-      if (silent) out.DropStream();
+      if (silent) {
+        out.DropStream();
+        out.DropBlocks();
+      }
     }
+    PumpBlocks(now);
     out.Flush(pty.master(), now);
   }
 }
@@ -188,7 +210,10 @@ void Receiver::Impl::HandleInput(const uint8_t* data, size_t n) {
   rawIn.insert(rawIn.end(), data, data + n);
   Changed();
   if (silent) return;
-  if (inConfig && WatchForLogin(data, n)) session.Begin();
+  if (inConfig && WatchForLogin(data, n)) {
+    session.Begin();
+    VoidStaleBlocks();
+  }
   input.Append(data, n);
   while (true) {
     if (inConfig) {
@@ -200,7 +225,8 @@ void Receiver::Impl::HandleInput(const uint8_t* data, size_t n) {
       }
       Trim(frames, kMaxRecordedItems);
       frames.push_back(item.payload);
-      ConfigReply reply = session.Handle(item.payload);
+      ConfigReply reply = session.Handle(item.payload, now);
+      VoidStaleBlocks();
       if (reply.logout) {
         inConfig = false;
         nextEpoch = now;  // the stream resumes at once
@@ -251,6 +277,7 @@ void Receiver::Impl::Apply(const StreamCommand& cmd, Clock::time_point now) {
       inConfig = true;
       loginWindow.clear();
       session.Begin();
+      VoidStaleBlocks();
       out.DropStream();
       break;
     case StreamCommand::Reset:
@@ -302,6 +329,33 @@ void Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
     return;
   }
   out.PushReply(std::move(frame));
+}
+
+// A stop, restart or delete voids the blocks still waiting to go out; a
+// block already begun finishes, as it would on a serial line.
+void Receiver::Impl::VoidStaleBlocks() {
+  if (datalog.generation() == blockGeneration) return;
+  blockGeneration = datalog.generation();
+  out.DropBlocks();
+}
+
+// Blocks are made only a few ahead of the line, so that a stop takes effect
+// at once and faults land where they are asked for.
+void Receiver::Impl::PumpBlocks(Clock::time_point now) {
+  std::lock_guard lock(mu);
+  if (silent) return;
+  bool sent = false;
+  while (out.PendingBlocks() < kBlocksAhead) {
+    DatalogTransfer::Step step = datalog.Next(now);
+    if (step.action == DatalogTransfer::Action::Send) {
+      out.PushBlock(wire::ConfigFrame(step.payload));
+      sent = true;
+    } else {
+      if (step.action == DatalogTransfer::Action::DropLink) dropRequested = true;
+      break;
+    }
+  }
+  if (sent) Changed();
 }
 
 void Receiver::Impl::EmitEpoch(Clock::time_point now) {
@@ -515,9 +569,41 @@ void Receiver::DropLink() {
 void Receiver::ClearFaults() {
   std::lock_guard lock(impl_->mu);
   for (int& f : impl_->faults) f = 0;
+  impl_->datalog.ClearFaults();
   impl_->replyDelay = Ms(0);
   impl_->delayCount = 0;
   impl_->silent = false;
+}
+
+std::vector<LogRecord> Receiver::Datalog() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->datalog.Log();
+}
+
+void Receiver::SetDatalog(std::vector<LogRecord> records) {
+  std::lock_guard lock(impl_->mu);
+  if (records.size() > kLogCapacity) records.resize(kLogCapacity);
+  impl_->datalog.SetLog(std::move(records));
+}
+
+void Receiver::ReportRecordCount(std::optional<uint32_t> count) {
+  std::lock_guard lock(impl_->mu);
+  impl_->datalog.SetReportedCount(count);
+}
+
+TransferCounters Receiver::DatalogTransferCounters() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->datalog.counters();
+}
+
+void Receiver::InjectTransferFault(TransferFault kind, uint32_t atBlock, uint32_t count) {
+  std::lock_guard lock(impl_->mu);
+  impl_->datalog.AddFault(kind, atBlock, count);
+}
+
+void Receiver::SetRandomTransferFaults(const RandomTransferFaults& faults) {
+  std::lock_guard lock(impl_->mu);
+  impl_->datalog.SetRandomFaults(faults);
 }
 
 void Receiver::SetBatteryLow(bool low) {

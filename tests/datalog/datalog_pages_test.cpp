@@ -1,6 +1,7 @@
 // The Processing page and the Convert To NMEA dialog, driven through memory
 // controls as a user would drive the windows.
 #include <datalog/convert_to_nmea.h>
+#include <datalog/last_file.h>
 #include <datalog/process_data.h>
 
 #include <settings/memory_page.h>
@@ -83,7 +84,9 @@ class ProcessingPageTest : public ::testing::Test {
       : page_({P::kIdFileName, P::kIdBrowse, P::kIdDataType, P::kIdBeginHour, P::kIdBeginMinute, P::kIdEndHour,
                P::kIdEndMinute, P::kIdConvert, P::kIdConnect},
               messages_),
-        logic_(shared_, dialogs_) {}
+        logic_(shared_, dialogs_) {
+    SetLastDatalogFileName("");
+  }
 
   settings::MemoryControl& At(int id) { return *page_.At(id); }
 
@@ -95,7 +98,7 @@ class ProcessingPageTest : public ::testing::Test {
 };
 
 TEST_F(ProcessingPageTest, CreateFillsTheListsAndShowsTheStoredState) {
-  shared_.lastFileName = "/home/u/trip.txt";
+  SetLastDatalogFileName("/home/u/trip.txt");
   ASSERT_EQ(logic_.Create(&page_), 1);
   EXPECT_EQ(At(P::kIdBeginHour).Count(), 24);
   EXPECT_EQ(At(P::kIdEndHour).Item(23), "23");
@@ -128,11 +131,11 @@ TEST_F(ProcessingPageTest, ChooseSourceFileBecomesTheLastDatalog) {
   dialogs_.answer = "/data/log.txt";
   EXPECT_EQ(logic_.ChooseSourceFile(), 1);
   EXPECT_EQ(dialogs_.lastPatterns, (std::vector<std::string>{"*.txt", "*.*"}));
-  EXPECT_EQ(shared_.lastFileName, "/data/log.txt");
+  EXPECT_EQ(LastDatalogFileName(), "/data/log.txt");
   EXPECT_EQ(At(P::kIdFileName).Text(), "/data/log.txt");
   dialogs_.answer.clear();  // Cancel keeps it
   EXPECT_EQ(logic_.ChooseSourceFile(), 1);
-  EXPECT_EQ(shared_.lastFileName, "/data/log.txt");
+  EXPECT_EQ(LastDatalogFileName(), "/data/log.txt");
 }
 
 TEST_F(ProcessingPageTest, ConvertStoresFirstThenChecks) {
@@ -155,7 +158,7 @@ TEST_F(ProcessingPageTest, ConvertStoresFirstThenChecks) {
   At(P::kIdEndMinute).SetSelection(0);  // begin = end is a working time
   EXPECT_EQ(logic_.StoreAndCheck(), 1);
   EXPECT_EQ(messages_.shown.size(), 2u);
-  EXPECT_EQ(shared_.lastFileName, "trip.txt");
+  EXPECT_EQ(LastDatalogFileName(), "trip.txt");
   // Other data types do not look at the time.
   At(P::kIdEndHour).SetSelection(0);
   At(P::kIdDataType).SetSelection(kDataAll);
@@ -169,7 +172,7 @@ class ConvertDialogTest : public ::testing::Test {
                C::kIdProgress, C::kIdStart, C::kIdStop, C::kIdFormat},
               messages_) {
     source_ = (root_.path() / "trip.txt").string();
-    shared_.lastFileName = source_;
+    SetLastDatalogFileName(source_);
   }
 
   void WriteSource(int count) {
@@ -245,7 +248,7 @@ TEST_F(ConvertDialogTest, ChecksBeforeAnyJob) {
   for (int id : {C::kIdRMC, C::kIdGGA, C::kIdGLL, C::kIdVTG}) At(id).SetChecked(0);
   EXPECT_EQ(logic->StartConvert(), 0);
   At(C::kIdGLL).SetChecked(1);
-  shared_.lastFileName = (root_.path() / "gone.txt").string();
+  SetLastDatalogFileName((root_.path() / "gone.txt").string());
   EXPECT_EQ(logic->StartConvert(), 0);
   EXPECT_EQ(messages_.shown, (std::vector<std::string>{"Please input file name",
                                                         "Target file name can not be the same with source file name",

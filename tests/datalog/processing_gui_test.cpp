@@ -1,6 +1,7 @@
 // The Processing page and the Convert To NMEA dialog on screen (offscreen):
 // real widgets, the logic behind them, a real conversion job.
 #include <datalog/datalog_pages.h>
+#include <datalog/last_file.h>
 #include <datalog/processing_settings.h>
 
 #include <connection/connection_manager.h>
@@ -49,6 +50,7 @@ class ProcessingGuiTest : public QObject {
     boxes_.shown.clear();
     settings::SetPageMessages(&boxes_);
     datalog::TheDatalogShared() = datalog::DatalogShared{};
+    datalog::SetLastDatalogFileName("");
   }
   void cleanup() {
     settings::SetPageMessages(nullptr);
@@ -56,7 +58,7 @@ class ProcessingGuiTest : public QObject {
   }
 
   void pageShowsTheListsAndFollowsTheDataType() {
-    datalog::TheDatalogShared().lastFileName = "/tmp/trip.txt";
+    datalog::SetLastDatalogFileName("/tmp/trip.txt");
     connection::CConnectionManager manager;
     CDataProcess page(manager);
     page.Activate();
@@ -84,7 +86,7 @@ class ProcessingGuiTest : public QObject {
     std::vector<datalog::DatalogRecord> records;
     for (int i = 0; i < 10; ++i) records.push_back(SampleRecord(i));
     WriteFile(source, FileText(records));
-    datalog::TheDatalogShared().lastFileName = source;
+    datalog::SetLastDatalogFileName(source);
 
     connection::CConnectionManager manager;
     CDataProcess page(manager);

@@ -126,12 +126,24 @@ TEST_F(TrackExportTest, GpxIsWellFormedAndCarriesEveryField) {
       if (field == "extensions") continue;
       const QString value = xml.readElementText();
       ++fields;
-      if (field == "ele") EXPECT_EQ(value.toFloat(), r.altitude);
-      if (field == "sat") EXPECT_EQ(value.toInt(), r.satellites);
-      if (field == "hdop") EXPECT_EQ(value.toFloat(), r.hdop);
-      if (field == "pdop") EXPECT_EQ(value.toFloat(), r.pdop);
-      if (field == "course") EXPECT_EQ(value.toFloat(), r.direction);
-      if (field == "speed") EXPECT_NEAR(value.toDouble(), r.speed / 3.6, 1e-4);
+      if (field == "ele") {
+        EXPECT_EQ(value.toFloat(), r.altitude);
+      }
+      if (field == "sat") {
+        EXPECT_EQ(value.toInt(), r.satellites);
+      }
+      if (field == "hdop") {
+        EXPECT_EQ(value.toFloat(), r.hdop);
+      }
+      if (field == "pdop") {
+        EXPECT_EQ(value.toFloat(), r.pdop);
+      }
+      if (field == "course") {
+        EXPECT_EQ(value.toFloat(), r.direction);
+      }
+      if (field == "speed") {
+        EXPECT_NEAR(value.toDouble(), r.speed / 3.6, 1e-4);
+      }
       if (field == "time") {
         char expected[64];
         std::snprintf(expected, sizeof expected, "2004-05-06T%.2d:%.2d:%06.3fZ", r.hour, r.minute, r.second);
@@ -155,8 +167,9 @@ TEST_F(TrackExportTest, KmlHasTheLineAndBothEnds) {
   std::vector<std::string> coordinates;
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == QLatin1String("kml"))
+    if (xml.name() == QLatin1String("kml")) {
       EXPECT_EQ(xml.namespaceUri(), QLatin1String("http://www.opengis.net/kml/2.2"));
+    }
     if (xml.name() == QLatin1String("name")) names.push_back(xml.readElementText().toStdString());
     if (xml.name() == QLatin1String("coordinates"))
       coordinates.push_back(xml.readElementText().trimmed().toStdString());

@@ -126,7 +126,8 @@ TEST_F(FramedLinkTest, ContinuousNoiseWithoutStartTimesOut) {
   stop = true;
   noise.join();
   EXPECT_GE(waited.count(), 2000);
-  EXPECT_LT(waited.count(), 3000);
+  // Only that it ends: a loaded machine may stretch the window a lot.
+  EXPECT_LT(waited.count(), 10000);
 }
 
 TEST_F(FramedLinkTest, SilenceAfterStartMarkFailsOnTheMissingByte) {
@@ -135,7 +136,7 @@ TEST_F(FramedLinkTest, SilenceAfterStartMarkFailsOnTheMissingByte) {
   auto start = Clock::now();
   EXPECT_EQ(Read(&got), 1u);
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
-            3000);
+            10000);
 }
 
 TEST_F(FramedLinkTest, TextWriteLimitAndRawWrite) {

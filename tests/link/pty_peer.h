@@ -55,7 +55,20 @@ class PtyPeer {
     std::lock_guard<std::mutex> g(mu_);
     responder_ = std::move(r);
   }
-  void Send(const Bytes& bytes) { [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size()); }
+  // Writes all of it, waiting while the terminal's buffer is full (a burst
+  // of datalog blocks is larger than one write takes), but never past 5 s.
+  void Send(const Bytes& bytes) {
+    size_t done = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (done < bytes.size() && std::chrono::steady_clock::now() < giveUp) {
+      ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += size_t(n);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+  }
   Bytes Received() {
     std::lock_guard<std::mutex> g(mu_);
     return received_;

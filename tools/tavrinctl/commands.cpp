@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <datalog/cli_commands.h>
 #include <datalog/cli_convert.h>
 #include <datalog/cli_feed.h>
 #include <settings/cli_commands.h>
@@ -31,6 +32,13 @@ const std::vector<Command>& Commands() {
        RunSettingsCommand<settings::cli::RunNameCommand>},
       {"factory-reset", settings::cli::kFactoryResetUsage, true, AnyArguments,
        RunSettingsCommand<settings::cli::RunFactoryResetCommand>},
+      {"log-info", datalog::cli::kLogInfoUsage, true, datalog::cli::CheckLogInfo,
+       RunDatalogCommand<datalog::cli::RunLogInfo>},
+      {"download", datalog::cli::kDownloadUsage, true, datalog::cli::CheckDownload,
+       RunDatalogCommand<datalog::cli::RunDownload>},
+      {"delete-log", datalog::cli::kDeleteLogUsage, true, datalog::cli::CheckDeleteLog,
+       RunDatalogCommand<datalog::cli::RunDeleteLog>},
+      {"datalog-pages", datalog::cli::kDatalogPagesUsage, false, AnyArguments, RunDatalogPages},
       {"convert", datalog::cli::kConvertUsage, false, AnyArguments, RunConvert},
       {"virtual-pair", datalog::cli::kVirtualPairUsage, false, AnyArguments, RunVirtualPair},
       {"feed", datalog::cli::kFeedUsage, false, AnyArguments, RunFeed},

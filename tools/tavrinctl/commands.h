@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace datalog::cli {
+struct Terminal;
+}
+
 namespace tavrinctl {
 
 inline constexpr int kExitOk = 0;
@@ -53,6 +57,12 @@ template <int (*Run)(connection::CConnectionManager&, const std::vector<std::str
                      std::ostream&, std::ostream&, std::istream&)>
 int RunSettingsCommand(CommandContext& context);
 bool AnyArguments(const std::vector<std::string>& args, std::string* error);
+
+// The datalog commands, on the Download page's logic.
+template <int (*Run)(connection::CConnectionManager&, const std::vector<std::string>&,
+                     datalog::cli::Terminal&)>
+int RunDatalogCommand(CommandContext& context);
+int RunDatalogPages(CommandContext& context);
 // "--help" among a command's arguments: its help needs no receiver.
 bool AsksForHelp(const std::vector<std::string>& args);
 

@@ -54,7 +54,7 @@ CConversion::PrepareResult CConversion::Prepare(const ConvertRequest& request, c
     return announced_ < 0 ? kFailed : kNothing;
   }
   if (!target_.Open(request.target)) {
-    text = kTextFailedToOpenFile;
+    text = kTextOpenFileFailed;
     reader_.Close();
     return kFailed;
   }

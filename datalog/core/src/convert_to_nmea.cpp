@@ -1,6 +1,7 @@
 #include <datalog/convert_to_nmea.h>
 
 #include <datalog/datalog_texts.h>
+#include <datalog/last_file.h>
 #include <datalog/nmea_sentences.h>
 #include <datalog/record_filter.h>
 
@@ -34,7 +35,8 @@ int CConvertToNMEAFile::Create(connection::IPage* page) {
   page_ = page;
   for (const char* format : kTextFormats) C(kIdFormat)->AddItem(Tr(format));
   C(kIdFormat)->SetSelection(static_cast<int>(format_));
-  if (!shared_.lastFileName.empty()) target_ = DefaultTargetName(shared_.lastFileName, format_);
+  const std::string source = LastDatalogFileName();
+  if (!source.empty()) target_ = DefaultTargetName(source, format_);
   C(kIdFileName)->SetText(target_);
   C(kIdRMC)->SetChecked(rmc_);
   C(kIdGGA)->SetChecked(gga_);
@@ -100,7 +102,7 @@ int CConvertToNMEAFile::StartConvert() {
   vtg_ = C(kIdVTG)->Checked();
 
   ConvertRequest request;
-  request.source = shared_.lastFileName;
+  request.source = LastDatalogFileName();
   request.target = target_;
   request.format = format_;
   request.sentences = (gga_ ? kSentenceGGA : 0u) | (rmc_ ? kSentenceRMC : 0u) | (gll_ ? kSentenceGLL : 0u) |

@@ -205,14 +205,13 @@ int CDatalogReader::ReadRecord(DatalogRecord* record) {
     *out = static_cast<uint8_t>(v);
     return true;
   };
-  auto floatField = [&](std::string_view label, float* out) {
-    return next(label) && ParseFloatField(line, label, out);
-  };
-  auto degreesField = [&](std::string_view label, double limit, double* out) {
-    double v = 0;
-    if (!next(label) || !ParseDoubleField(line, label, &v) || std::fabs(v) > limit) return false;
-    *out = v;
-    return true;
+  // The record is packed: its wide fields are assigned, never written
+  // through a pointer that may be misaligned.
+  float f = 0;
+  auto floatField = [&](std::string_view label) { return next(label) && ParseFloatField(line, label, &f); };
+  double d = 0;
+  auto degreesField = [&](std::string_view label, double limit) {
+    return next(label) && ParseDoubleField(line, label, &d) && std::fabs(d) <= limit;
   };
 
   DatalogRecord r;
@@ -224,15 +223,23 @@ int CDatalogReader::ReadRecord(DatalogRecord* record) {
   if (!byteField("Day:", &r.day)) return 0;
   if (!byteField("Hour:", &r.hour)) return 0;
   if (!byteField("Minute:", &r.minute)) return 0;
-  if (!floatField("Second:", &r.second)) return 0;
-  if (!degreesField("Latitude:", 90.0, &r.latitude)) return 0;
-  if (!degreesField("Longitude:", 180.0, &r.longitude)) return 0;
-  if (!floatField("Altitude:", &r.altitude)) return 0;
-  if (!floatField("PDOP:", &r.pdop)) return 0;
-  if (!floatField("HDOP:", &r.hdop)) return 0;
+  if (!floatField("Second:")) return 0;
+  r.second = f;
+  if (!degreesField("Latitude:", 90.0)) return 0;
+  r.latitude = d;
+  if (!degreesField("Longitude:", 180.0)) return 0;
+  r.longitude = d;
+  if (!floatField("Altitude:")) return 0;
+  r.altitude = f;
+  if (!floatField("PDOP:")) return 0;
+  r.pdop = f;
+  if (!floatField("HDOP:")) return 0;
+  r.hdop = f;
   if (!byteField("Satellite No:", &r.satellites)) return 0;
-  if (!floatField("Speed(KMs/hr):", &r.speed)) return 0;
-  if (!floatField("Direction:", &r.direction)) return 0;
+  if (!floatField("Speed(KMs/hr):")) return 0;
+  r.speed = f;
+  if (!floatField("Direction:")) return 0;
+  r.direction = f;
   // The separator line closes the block; a file cut right after the last
   // field still gives that whole record.
   NextFilledLine(&line);

@@ -4,23 +4,10 @@
 #include <string>
 
 namespace datalog {
-namespace {
-
-TextTranslator& Translator() {
-  static TextTranslator translator;
-  return translator;
-}
-
-}  // namespace
-
 DatalogShared& TheDatalogShared() {
   static DatalogShared shared;
   return shared;
 }
-
-std::string Tr(const char* text) { return Translator() ? Translator()(text) : std::string(text); }
-
-void SetTextTranslator(TextTranslator translator) { Translator() = std::move(translator); }
 
 std::string CompleteText(int records) {
   std::string text = Tr(kTextComplete);

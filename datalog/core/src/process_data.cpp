@@ -1,6 +1,7 @@
 #include <datalog/process_data.h>
 
 #include <datalog/datalog_texts.h>
+#include <datalog/last_file.h>
 #include <datalog/record_filter.h>
 
 #include <string>
@@ -38,7 +39,7 @@ int CProcessData::Create(connection::IPage* page) {
 int CProcessData::UpdateUI() {
   if (!page_) return 0;
   const ProcessingSettings& s = shared_.processing;
-  C(kIdFileName)->SetText(shared_.lastFileName);
+  C(kIdFileName)->SetText(LastDatalogFileName());
   C(kIdDataType)->SetSelection(s.dataType);
   C(kIdBeginHour)->SetSelection(s.beginHour);
   C(kIdBeginMinute)->SetSelection(s.beginMinute);
@@ -57,7 +58,7 @@ int CProcessData::ChooseSourceFile() {
   if (!page_) return 0;
   std::string path;
   if (!dialogs_.ChooseOpen({"*.txt", "*.*"}, &path)) return 1;  // Cancel
-  shared_.lastFileName = path;
+  SetLastDatalogFileName(path);
   C(kIdFileName)->SetText(path);
   return 1;
 }
@@ -70,14 +71,15 @@ int CProcessData::FilterEventChanged() {
 
 int CProcessData::StoreAndCheck() {
   if (!page_) return 0;
-  shared_.lastFileName = C(kIdFileName)->Text();
+  const std::string fileName = C(kIdFileName)->Text();
+  SetLastDatalogFileName(fileName);
   ProcessingSettings& s = shared_.processing;
   s.dataType = Index(C(kIdDataType));
   s.beginHour = Index(C(kIdBeginHour));
   s.beginMinute = Index(C(kIdBeginMinute));
   s.endHour = Index(C(kIdEndHour));
   s.endMinute = Index(C(kIdEndMinute));
-  if (shared_.lastFileName.empty()) {
+  if (fileName.empty()) {
     page_->Messages().Show(Tr(kTextInputFileName));
     return 0;
   }

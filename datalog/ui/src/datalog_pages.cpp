@@ -152,7 +152,9 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
       dialogs_(std::make_unique<datalog::QtFileDialogs>(this)),
       m_ProcessData(datalog::TheDatalogShared(), *dialogs_),
       manager_(manager),
-      page_(new settings::QtPage(this)) {
+      page_(new settings::QtPage(this)),
+      // A conversion keeps a connected receiver in its datalog mode.
+      keepAlive_([&manager] { manager.m_CMDMsg.DatalogAck(); }) {
   InstallTranslation();
   setObjectName(QStringLiteral("processingContent"));
   auto* layout = new QVBoxLayout(this);

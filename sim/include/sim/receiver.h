@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "sim/datalog.h"
 
 namespace sim {
 
@@ -95,6 +98,11 @@ struct ReceiverOptions {
   double startAltitude = 520.0;     // metres above sea level
   double speedKmh = 5.0;
   double trackRadiusMetres = 250.0;
+
+  // Datalog memory: a generated trip of logRecords records (at most
+  // kLogCapacity) starting at the start point; the seed picks the trip.
+  uint32_t logRecords = 0;
+  uint32_t logSeed = 1;
 };
 
 // Faults applied to configuration-protocol replies.
@@ -168,7 +176,24 @@ class Receiver {
   // Closes the master side: the product's reads and writes fail and the
   // device path disappears. Final, like unplugging the receiver.
   void DropLink();
+  // Ends every fault above, the transfer faults included.
   void ClearFaults();
+
+  // ---- Datalog ----
+  // The records the receiver holds now, as they were generated (empty after
+  // a DeleteDatalogs).
+  std::vector<LogRecord> Datalog() const;
+  // Replaces them, for tests that need particular records.
+  void SetDatalog(std::vector<LogRecord> records);
+  // GetDatalogInfo reports count instead of the true number (nullopt: the
+  // true number again); the stream still sends every record.
+  void ReportRecordCount(std::optional<uint32_t> count);
+  TransferCounters DatalogTransferCounters() const;
+  // Fires kind when the block stream first reaches block atBlock (count:
+  // blocks lost, or stray blocks sent; StrayEndBlock ignores both).
+  void InjectTransferFault(TransferFault kind, uint32_t atBlock, uint32_t count = 1);
+  // Faults drawn as the stream goes; ClearFaults ends them.
+  void SetRandomTransferFaults(const RandomTransferFaults& faults);
 
   // ---- Live state changes ----
   void SetBatteryLow(bool low);

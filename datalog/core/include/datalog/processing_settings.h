@@ -1,7 +1,7 @@
 // What the Processing page chooses and the reader's consumers share: the
-// datalog file to work on, the data type that filters its records and the
-// working time of the "Overtime data" filter. One copy for the whole program
-// (the download sets the file name, the page and the jobs read it).
+// data type that filters the records and the working time of the "Overtime
+// data" filter. One copy for the whole program. The datalog file they work
+// on is the last datalog file name (last_file.h).
 #pragma once
 
 #include <string>
@@ -26,10 +26,9 @@ struct ProcessingSettings {
   int endMinute = 0;
 };
 
-// The program-wide state of the datalog pages. Written on the user-interface
+// The program-wide processing settings. Written on the user-interface
 // thread only; a job copies what it needs before it starts.
 struct DatalogShared {
-  std::string lastFileName;  // the last datalog file (download, Processing page)
   ProcessingSettings processing;
 };
 

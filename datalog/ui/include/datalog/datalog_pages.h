@@ -63,7 +63,8 @@ class CDataProcess : public QWidget {
   void Activate();
   // "Connect to Map ...": the map feed's dialog; without one the button is off.
   void SetConnectHandler(std::function<void()> openConnectDialog);
-  // The datalog keep-alive the conversion sends while connected.
+  // The datalog keep-alive the conversion sends while connected (the
+  // receiver's DatalogAck unless replaced).
   void SetKeepAlive(std::function<void()> keepAlive) { keepAlive_ = std::move(keepAlive); }
 
  private:

@@ -1,0 +1,158 @@
+// The logic of the Download page: query the receiver's datalog, download it
+// into a datalog text file on a job thread, delete it. It reaches its window
+// only through the page contracts, posts the job's reports to the page's
+// thread through IPagePoster, and is driven alike by the Qt page, the
+// command line and the tests.
+#pragma once
+
+#include <connection/page_controls.h>
+#include <datalog/download_job.h>
+#include <datalog/job_thread.h>
+
+#include <atomic>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace connection {
+class CConnectionManager;
+}
+
+namespace datalog {
+
+using connection::IControl;
+using connection::IPage;
+
+// Runs work later on the page's thread, in the order posted. Thread-safe.
+class IPagePoster {
+ public:
+  virtual ~IPagePoster() = default;
+  virtual void Post(std::function<void()> work) = 0;
+};
+
+// The modal "Write datalogs to file" dialog ("Waiting ...", no buttons).
+// Both calls come on the page's thread; Show must not wait for Close.
+class IWaitDialog {
+ public:
+  virtual ~IWaitDialog() = default;
+  virtual void Show() = 0;
+  virtual void Close() = 0;
+};
+
+inline constexpr uint32_t kTransferBaud = 57600;
+
+class CDownload {
+ public:
+  enum ControlId : int {
+    kIdMode = 1040,
+    kIdFileName = 1024,
+    kIdBrowse = 1034,
+    kIdProgress = 1015,
+    kIdPercent = 1011,
+    kIdRecorded = 1053,
+    kIdRemaining = 1013,
+    kIdProcessAfter = 1043,
+    kIdStart = 1044,
+    kIdStop = 1045,
+  };
+  enum Mode : int { kDownloadDelete = 0, kDownloadOnly = 1, kDeleteOnly = 2, kQueryInfo = 3 };
+
+  static const std::vector<int>& ControlIds();
+
+  CDownload(connection::CConnectionManager& manager, IPagePoster& poster, IWaitDialog& wait);
+  // Stops a running job and waits for its end.
+  ~CDownload();
+  CDownload(const CDownload&) = delete;
+  CDownload& operator=(const CDownload&) = delete;
+
+  // ---- The page's operations, 1 on success, 0 on failure ----
+  int Create(IPage* page);
+  int UpdateUI();
+  // `chosen` is the path the Save-As dialog gave (empty when cancelled).
+  int ChooseSavedFileName(const std::string& chosen);
+  int StartDownload();
+  int DownloadThreadExit();
+  int DownloadProgress(int percent);
+  int WaitForWriteLog();
+  int SetFileName(const std::string& path);
+  // The Stop button.
+  int Stop();
+  // The sheet's stop-and-wait when it closes: stops a running job, waits
+  // for its end, and finishes the file (trailer, close) and the port speed
+  // without any message, since the window is going away.
+  void StopAndWait();
+  // Whether the page may be left; says why not when a download runs.
+  bool CanLeavePage();
+
+  // ---- Hooks ----
+  // Shows the Processing page after a download; false when there is none.
+  void SetShowProcessingPage(std::function<bool()> show) { showProcessing_ = std::move(show); }
+  // Called on the page's thread with each progress report.
+  void SetProgressObserver(std::function<void(int percent, uint32_t received)> observer) {
+    progressObserver_ = std::move(observer);
+  }
+  // The PC's local time for the file header.
+  void SetClock(std::function<std::tm()> clock) { clock_ = std::move(clock); }
+
+  // ---- State ----
+  bool JobRunning() const { return job_ != nullptr; }
+  uint32_t RecordedNumber() const { return recorded_; }
+  float RemainingSpace() const { return remaining_; }
+  uint32_t Received() const { return outcome_.received; }
+  uint32_t Written() const { return outcome_.written; }
+  bool Complete() const { return outcome_.complete; }
+  int Progress() const { return progress_; }
+
+ private:
+  int ReadControls();
+  int Query();
+  int StartTransfer();
+  int Delete();
+  void ApplyEnableRules();
+  void ShowCounts();
+  void Show(const char* text);
+  void ShowText(const std::string& text);
+  bool Ask(const char* text);
+  void EndFile();
+  void RestoreSpeed(bool quiet);
+
+  connection::CConnectionManager& manager_;
+  IPagePoster& poster_;
+  IWaitDialog& wait_;
+  IPage* page_ = nullptr;
+  IControl* mode_ = nullptr;
+  IControl* fileName_ = nullptr;
+  IControl* browse_ = nullptr;
+  IControl* progressBar_ = nullptr;
+  IControl* percent_ = nullptr;
+  IControl* recordedText_ = nullptr;
+  IControl* remainingText_ = nullptr;
+  IControl* processAfter_ = nullptr;
+  IControl* start_ = nullptr;
+  IControl* stop_ = nullptr;
+
+  int m_mode = kDownloadDelete;
+  std::string m_fileName;
+  int progress_ = 0;
+  int processAfter = 1;
+  uint32_t recorded_ = 0;
+  float remaining_ = 0.0f;
+  bool deleteAfter_ = false;
+  uint32_t previousBaud_ = kTransferBaud;
+
+  DatalogTextFile file_;
+  DownloadOutcome outcome_;
+  DownloadOutcome finalOutcome_;  // written by the job before it ends; read after the join
+  bool exitPending_ = false;      // the job's end is not yet handled
+  std::atomic<bool> stopFlag_{false};
+  std::atomic<bool> writerDone_{false};
+  std::unique_ptr<CJobThread> job_;
+
+  std::function<bool()> showProcessing_;
+  std::function<void(int, uint32_t)> progressObserver_;
+  std::function<std::tm()> clock_;
+};
+
+}  // namespace datalog

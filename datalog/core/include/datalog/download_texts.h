@@ -1,0 +1,44 @@
+// The user texts of the Download page, marked for Qt's translation tools
+// under the context "Datalog". The Qt page installs a translator; the command
+// line prints them as they are.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
+namespace datalog {
+
+inline constexpr char kTextContext[] = "Datalog";
+
+inline constexpr const char* kTextModeDownloadDelete = QT_TRANSLATE_NOOP("Datalog", "Download & delete");
+inline constexpr const char* kTextModeDownloadOnly = QT_TRANSLATE_NOOP("Datalog", "Download only");
+inline constexpr const char* kTextModeDeleteOnly = QT_TRANSLATE_NOOP("Datalog", "Delete only");
+inline constexpr const char* kTextModeQuery = QT_TRANSLATE_NOOP("Datalog", "Query datalog info");
+
+inline constexpr const char* kTextInfoFailed =
+    QT_TRANSLATE_NOOP("Datalog", "Failed to obtain datalog information");
+inline constexpr const char* kTextNoDataRecord = QT_TRANSLATE_NOOP("Datalog", "No data record");
+inline constexpr const char* kTextSuccessful = QT_TRANSLATE_NOOP("Datalog", "Successful");
+inline constexpr const char* kTextInputFileName = QT_TRANSLATE_NOOP("Datalog", "Please input file name");
+inline constexpr const char* kTextOpenFileFailed = QT_TRANSLATE_NOOP("Datalog", "Failed to open file");
+// Formatted with the record count.
+inline constexpr const char* kTextDownloaded = QT_TRANSLATE_NOOP("Datalog", "Downloaded %d records");
+inline constexpr const char* kTextDeleteAll = QT_TRANSLATE_NOOP("Datalog", "Delete all data?");
+inline constexpr const char* kTextDeleteFailed =
+    QT_TRANSLATE_NOOP("Datalog", "Failed to delete device record");
+inline constexpr const char* kTextStopFirst =
+    QT_TRANSLATE_NOOP("Datalog", "Please stop download before changing page");
+inline constexpr const char* kTextWaitTitle = QT_TRANSLATE_NOOP("Datalog", "Write datalogs to file");
+inline constexpr const char* kTextWaiting = QT_TRANSLATE_NOOP("Datalog", "Waiting ...");
+inline constexpr const char* kTextProcessAfter =
+    QT_TRANSLATE_NOOP("Datalog", "Process Data After Download");
+
+// The text in the user's language (as it is when no translator is set).
+std::string Tr(const char* text);
+void SetTextTranslator(std::function<std::string(const char*)> translator);
+
+}  // namespace datalog

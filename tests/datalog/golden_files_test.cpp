@@ -1,0 +1,53 @@
+// A small datalog with the awkward cases (the equator and the prime
+// meridian, a southern and western fix, a rounding tie of a DOP, the last
+// millisecond of a day, a leap day) against output files checked by hand
+// and, for NMEA, against an independent formatting of the same sentences.
+#include <datalog/conversion.h>
+#include <datalog/nmea_sentences.h>
+
+#include <gtest/gtest.h>
+
+#include "../platform/temp_root.h"
+#include "datalog_text.h"
+
+using namespace datalog;
+using namespace datalog_test;
+
+namespace {
+
+const std::string kData = DATALOG_TEST_DATA;
+
+class GoldenFiles : public ::testing::TestWithParam<OutputFormat> {
+ protected:
+  std::string Convert(const std::string& source, OutputFormat format) {
+    ConvertRequest r;
+    r.source = source;
+    r.target = (root_.path() / "golden_trip").string() + FormatExtension(format);
+    r.format = format;
+    r.sentences = kSentencesAll;
+    CConversion conversion;
+    EXPECT_EQ(conversion.Prepare(r, nullptr), CConversion::kReady);
+    EXPECT_EQ(conversion.Run(0, {}), 4);
+    EXPECT_TRUE(conversion.Close());
+    return ReadFile(r.target);
+  }
+  TempRoot root_;
+};
+
+TEST_P(GoldenFiles, OutputIsTheGoldenFileByteForByte) {
+  const std::string golden = ReadFile(kData + "/golden_trip" + FormatExtension(GetParam()));
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(Convert(kData + "/golden_trip.txt", GetParam()), golden);
+}
+
+TEST_P(GoldenFiles, WindowsLineEndsGiveTheSameOutput) {
+  const std::string crlf = (root_.path() / "golden_trip.txt").string();
+  WriteFile(crlf, WithCrLf(ReadFile(kData + "/golden_trip.txt")));
+  EXPECT_EQ(Convert(crlf, GetParam()), ReadFile(kData + "/golden_trip" + FormatExtension(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GoldenFiles,
+                         ::testing::Values(OutputFormat::kNmea, OutputFormat::kGpx, OutputFormat::kKml),
+                         [](const auto& info) { return std::string(FormatExtension(info.param) + 1); });
+
+}  // namespace

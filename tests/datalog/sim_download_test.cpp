@@ -1,0 +1,124 @@
+// Downloads from the simulated receiver: its trip with held positions, its
+// transfer faults, a dropped link, and a randomised run of faults.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sim_download.h"
+
+namespace {
+
+using datalog::CDownload;
+using simdownload::CompareWithLog;
+using simdownload::Rig;
+
+sim::ReceiverOptions Options(uint32_t records, uint32_t seed = 1,
+                             const char* firmware = "3.13.1.56") {
+  sim::ReceiverOptions o;
+  o.epochMs = 50;
+  o.logRecords = records;
+  o.logSeed = seed;
+  o.firmware = firmware;
+  return o;
+}
+
+TEST(SimDownload, WholeTripWithHeldPositionsThenDelete) {
+  TempRoot root;
+  Rig rig(Options(3000, 7));
+  ASSERT_TRUE(rig.ok);
+  const auto log = rig.receiver.Datalog();
+  const std::string path = (root.path() / "trip.txt").string();
+  ASSERT_TRUE(rig.Download(CDownload::kDownloadDelete, path, std::chrono::seconds(120)));
+  const std::string file = simdownload::ReadAll(path);
+  EXPECT_EQ(CompareWithLog(file, log), "");
+  // The trip has held positions that the smoothing moved.
+  const auto smoothed = simdownload::Smoothed(log);
+  size_t moved = 0;
+  for (size_t i = 0; i < log.size(); ++i) moved += smoothed[i].latitude != log[i].latitude;
+  EXPECT_GT(moved, 0u);
+  EXPECT_TRUE(rig.receiver.Datalog().empty());
+  EXPECT_EQ(rig.boxes.shown, std::vector<std::string>{"Downloaded 3000 records"});
+}
+
+TEST(SimDownload, EachTransferFaultIsRecovered) {
+  struct Case {
+    sim::TransferFault fault;
+    uint32_t at, count;
+    const char* firmware;
+  };
+  const Case cases[] = {
+      {sim::TransferFault::LoseBlocks, 250, 3, "3.13.1.56"},
+      {sim::TransferFault::LoseBlocks, 596, 3, "3.13.1.39"},  // lost right before the end
+      {sim::TransferFault::StrayBlocks, 120, 60, "3.13.1.56"},
+      {sim::TransferFault::StrayEndBlock, 0, 1, "3.13.1.39"},
+      {sim::TransferFault::StrayEndBlock, 0, 1, "3.13.1.56"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(++n);
+    TempRoot root;
+    Rig rig(Options(600, uint32_t(n), c.firmware));
+    ASSERT_TRUE(rig.ok);
+    const auto log = rig.receiver.Datalog();
+    rig.receiver.InjectTransferFault(c.fault, c.at, c.count);
+    const std::string path = (root.path() / "f.txt").string();
+    ASSERT_TRUE(rig.Download(CDownload::kDownloadOnly, path, std::chrono::seconds(120)));
+    EXPECT_EQ(CompareWithLog(simdownload::ReadAll(path), log), "");
+  }
+}
+
+TEST(SimDownload, AStallForcesARestartAndLosesNothing) {
+  TempRoot root;
+  Rig rig(Options(400, 3));
+  ASSERT_TRUE(rig.ok);
+  const auto log = rig.receiver.Datalog();
+  rig.receiver.InjectTransferFault(sim::TransferFault::Stall, 230);
+  const std::string path = (root.path() / "s.txt").string();
+  ASSERT_TRUE(rig.Download(CDownload::kDownloadOnly, path, std::chrono::seconds(120)));
+  EXPECT_EQ(CompareWithLog(simdownload::ReadAll(path), log), "");
+  EXPECT_GE(rig.receiver.DatalogTransferCounters().starts, 2u);
+}
+
+TEST(SimDownload, DroppedLinkKeepsWhatCameAndDeletesNothing) {
+  TempRoot root;
+  Rig rig(Options(500, 4));
+  ASSERT_TRUE(rig.ok);
+  const auto log = rig.receiver.Datalog();
+  rig.receiver.InjectTransferFault(sim::TransferFault::DropLink, 300);
+  const std::string path = (root.path() / "d.txt").string();
+  ASSERT_TRUE(rig.Download(CDownload::kDownloadDelete, path, std::chrono::seconds(120)));
+  const std::string file = simdownload::ReadAll(path);
+  const auto blocks = simdownload::RecordBlocks(file);
+  ASSERT_GT(blocks.size(), 0u);
+  ASSERT_LE(blocks.size(), 300u);
+  // What came is the log's beginning, unchanged; the file says it is not all.
+  const auto expected = simdownload::Smoothed(
+      std::vector<sim::LogRecord>(log.begin(), log.begin() + long(blocks.size())));
+  for (size_t i = 0; i + 1 < blocks.size(); ++i)  // the last may end a run early
+    EXPECT_EQ(blocks[i], datalog::FormatRecordBlock(uint32_t(i + 1), expected[i])) << i;
+  EXPECT_TRUE(file.ends_with("Downloaded Nums=" + std::to_string(blocks.size()) +
+                             "\nDownload is interrupted\n"));
+  EXPECT_TRUE(rig.boxes.asked.empty());  // never asked to delete
+}
+
+// Many downloads with random transfer faults; each file against the log.
+// The long run of this is the fault benchmark in bench/datalog.
+TEST(SimDownload, RandomFaultsNeverLoseDuplicateReorderOrChangeARecord) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    TempRoot root;
+    Rig rig(Options(500 + seed * 37, seed, seed % 2 ? "3.13.1.39" : "3.13.1.56"));
+    ASSERT_TRUE(rig.ok);
+    const auto log = rig.receiver.Datalog();
+    sim::RandomTransferFaults faults;
+    faults.seed = seed;
+    faults.perBlock = 0.01;
+    faults.stalls = seed == 3;  // a stall costs seconds: one download has one
+    rig.receiver.SetRandomTransferFaults(faults);
+    const std::string path = (root.path() / "r.txt").string();
+    ASSERT_TRUE(rig.Download(CDownload::kDownloadOnly, path, std::chrono::seconds(180)));
+    EXPECT_EQ(CompareWithLog(simdownload::ReadAll(path), log), "");
+  }
+}
+
+}  // namespace
