@@ -1,5 +1,6 @@
 // The feed against the world: tavrinctl's own commands as a user runs them,
 // gpsd reading the map side of the pair, and network clients of --tcp.
+#include <datalog/last_file.h>
 #include <datalog/processing_settings.h>
 #include <datalog/send_nmea_to_map.h>
 
@@ -255,7 +256,7 @@ TEST(FeedWithGpsd, GpsdReportsThePositionsOfTheRecords) {
   const auto mapApp = root.path() / "map app.sh";
   std::ofstream(mapApp) << "#!/bin/sh\necho $$ > '" << started.string() << "'\nexec sleep 300\n";
   ::chmod(mapApp.c_str(), 0755);
-  TheDatalogShared().lastFileName = trip;
+  SetLastDatalogFileName(trip);
   Boxes boxes;
   Poster poster;
   using M = CSendNMEAToMap;

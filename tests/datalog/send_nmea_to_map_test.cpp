@@ -1,4 +1,5 @@
 #include <datalog/map_feed_texts.h>
+#include <datalog/last_file.h>
 #include <datalog/processing_settings.h>
 #include <datalog/send_nmea_to_map.h>
 #include <datalog/virtual_ports.h>
@@ -87,7 +88,7 @@ class ConnectToMap : public ::testing::Test {
     for (int i = 0; i < 6; ++i) records.push_back(datalog_test::SampleRecord(i));
     datalog_test::WriteFile(source, datalog_test::FileText(records));
     TheDatalogShared() = DatalogShared{};
-    TheDatalogShared().lastFileName = source;
+    SetLastDatalogFileName(source);
   }
   void TearDown() override {
     logic.ShutDown();
@@ -259,9 +260,9 @@ TEST_F(ConnectToMap, ChoicesThatCannotPlay) {
   for (int id : {M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg}) At(id).SetChecked(0);
   EXPECT_EQ(logic.StartConnect(), 0);
   At(M::kIdVtg).SetChecked(1);
-  TheDatalogShared().lastFileName = (root.path() / "missing.txt").string();
+  SetLastDatalogFileName((root.path() / "missing.txt").string());
   EXPECT_EQ(logic.StartConnect(), 0);
-  TheDatalogShared().lastFileName = source;
+  SetLastDatalogFileName(source);
   plat::UnmapComPort(5);
   EXPECT_EQ(logic.StartConnect(), 0);
   plat::MapComPort(5, pty.path);

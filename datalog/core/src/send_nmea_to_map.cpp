@@ -1,5 +1,6 @@
 #include <datalog/send_nmea_to_map.h>
 
+#include <datalog/last_file.h>
 #include <datalog/map_feed_texts.h>
 #include <datalog/processing_settings.h>
 #include <datalog/record_filter.h>
@@ -156,7 +157,7 @@ int CSendNMEAToMap::StartConnect() {
 
   StartMapApplication();
 
-  request.sourcePath = shared.lastFileName;
+  request.sourcePath = LastDatalogFileName();
   request.filter = shared.processing;
   request.biasMinutes = StandardBiasMinutes();
   request.sentences = sentences;

@@ -3,6 +3,7 @@
 #include <datalog/connect_to_map_dialog.h>
 
 #include <datalog/map_feed_texts.h>
+#include <datalog/last_file.h>
 #include <datalog/processing_settings.h>
 #include <datalog/virtual_ports.h>
 
@@ -66,7 +67,7 @@ class ConnectToMapGui : public QObject {
     const std::string trip = (root_->path() / "trip.txt").string();
     datalog_test::WriteFile(trip, datalog_test::FileText(records));
     datalog::TheDatalogShared() = datalog::DatalogShared{};
-    datalog::TheDatalogShared().lastFileName = trip;
+    datalog::SetLastDatalogFileName(trip);
     settings::SetPageMessages(&boxes_);
     boxes_.shown.clear();
   }
