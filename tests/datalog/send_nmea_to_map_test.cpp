@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <netinet/in.h>
@@ -246,6 +247,59 @@ TEST_F(ConnectToMap, NetworkChoiceServesTheSameLinesBesideThePort) {
   ASSERT_NE(gsa, std::string::npos) << net;
   const std::string record = net.substr(gsa, net.find("\r\n", net.find("$GPVTG", gsa)) + 2 - gsa);
   EXPECT_NE(serial.find(record), std::string::npos);
+}
+
+// The replay of a real file starts over after its last record with its first,
+// and the header's count stays the one read at Play.
+TEST(MapFeed, AutoReplayOfAFileStartsOverWithRecordOne) {
+  TempRoot root;
+  const std::string source = (root.path() / "three.txt").string();
+  std::vector<DatalogRecord> records;
+  for (int i = 0; i < 3; ++i) records.push_back(datalog_test::SampleRecord(i));
+  datalog_test::WriteFile(source, datalog_test::WithCrLf(datalog_test::FileText(records)));
+  MapFeedRequest request;
+  request.sourcePath = source;
+  request.speedIndex = SpeedIndex(32);
+  request.tcpAnyPort = true;
+  request.tcpAddress = "127.0.0.1";
+  CMapFeed feed;
+  ASSERT_EQ(feed.Start(request, nullptr, nullptr), kFeedStarted);
+  EXPECT_EQ(feed.Count(), 3);
+  int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(feed.NetworkPort());
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  std::string got;
+  size_t gsa = 0;
+  for (pollfd p{client, POLLIN, 0}; gsa < 9 && ::poll(&p, 1, 3000) > 0;) {
+    char buf[4096];
+    ssize_t n = ::recv(client, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, size_t(n));
+    gsa = 0;
+    for (size_t at = 0; (at = got.find("$GPGGA,", at)) != std::string::npos; ++at) ++gsa;
+  }
+  ::close(client);
+  feed.Stop();
+  feed.Finish();
+  // The records' times in the order they came: some record, then on round the file.
+  std::vector<std::string> times;
+  for (size_t at = 0; (at = got.find("$GPGGA,", at)) != std::string::npos; at += 7)
+    times.push_back(got.substr(at + 7, 10));
+  ASSERT_GE(times.size(), 7u);
+  std::vector<std::string> expected;
+  for (const auto& r : records) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%02d%02d%06.3f", r.hour, r.minute, r.second);
+    expected.push_back(t);
+  }
+  const auto first = std::find(expected.begin(), expected.end(), times[0]);
+  ASSERT_NE(first, expected.end()) << times[0];
+  size_t k = size_t(first - expected.begin());
+  for (const auto& t : times) EXPECT_EQ(t, expected[k++ % 3]);
+  EXPECT_EQ(got.find("Datalogs"), std::string::npos);
 }
 
 TEST_F(ConnectToMap, DiscoveryFailureAsksToClose) {
