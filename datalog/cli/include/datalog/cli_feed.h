@@ -14,10 +14,10 @@ struct FeedTarget {
   std::string devicePath;  // --device PATH
 };
 
-inline constexpr char kVirtualPairUsage[] =
-    "virtual-pair    make two linked serial ports for the map feed; runs until Ctrl-C";
+inline constexpr char kVirtualPairUsage[] = "virtual-pair";
 inline constexpr char kFeedUsage[] =
-    "feed SOURCE [--filter ...] [--speed N] [--loop] [--tcp [ADDR:]PORT] ...  replay a datalog as live NMEA";
+    "feed SOURCE [--filter F] [--from HH:MM --to HH:MM] [--sentences LIST] [--speed N] [--baud N] "
+    "[--loop] [--tcp [ADDRESS:]PORT]";
 
 // Both run until done or until interruptFd becomes readable (Ctrl-C).
 // Exit status 0 done, 1 failed, 2 usage error.
