@@ -6,6 +6,7 @@
 #include "manual_connect_page.h"
 #include "settings_sheet_page.h"
 
+#include <datalog/connect_to_map_dialog.h>
 #include <datalog/datalog_pages.h>
 #include <settings/settings_pages.h>
 
@@ -56,7 +57,10 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
   m_DataLoggerParameters = Host("datalogPage", datalog_, this);
   download_ = new datalog::CDownloadData(manager_);
   m_DownloadData = Host("downloadPage", download_, this);
-  m_DataProcess = Host("processingPage", new CDataProcess(manager_), this);
+  auto* processing = new CDataProcess(manager_);
+  processing->SetConnectHandler(
+      [this, processing] { datalog::OpenConnectToMapDialog(manager_, processing); });
+  m_DataProcess = Host("processingPage", processing, this);
 
   AddPage(m_ManualConnect, tr("Connection"));
   AddPage(m_NavigationParameters, tr("Navigation"));

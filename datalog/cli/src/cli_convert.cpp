@@ -5,6 +5,8 @@
 #include <datalog/nmea_sentences.h>
 #include <datalog/record_filter.h>
 
+#include "cli_options.h"
+
 #include <charconv>
 #include <ostream>
 #include <string_view>
@@ -29,34 +31,6 @@ const char kHelp[] =
     "                 overtime: logged outside the working time --from .. --to (local time)\n"
     "  --from, --to working time of the overtime filter, HH:MM (default 0:00 to 0:00)\n"
     "  --sentences  NMEA sentences after GSA (default gga,rmc,gll,vtg)\n";
-
-bool ParseClock(std::string_view text, int* hour, int* minute) {
-  const auto colon = text.find(':');
-  if (colon == std::string_view::npos) return false;
-  auto number = [](std::string_view s, int limit, int* value) {
-    if (s.empty() || s.size() > 2) return false;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), *value);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && *value >= 0 && *value <= limit;
-  };
-  return number(text.substr(0, colon), 23, hour) && number(text.substr(colon + 1), 59, minute);
-}
-
-bool ParseSentences(std::string_view text, unsigned* flags) {
-  *flags = 0;
-  while (!text.empty()) {
-    const auto comma = text.find(',');
-    std::string name(text.substr(0, comma));
-    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (name == "gga") *flags |= kSentenceGGA;
-    else if (name == "rmc") *flags |= kSentenceRMC;
-    else if (name == "gll") *flags |= kSentenceGLL;
-    else if (name == "vtg") *flags |= kSentenceVTG;
-    else if (!name.empty()) return false;
-    if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
-  }
-  return true;
-}
 
 int Usage(std::ostream& err, const std::string& problem) {
   err << "tavrinctl convert: " << problem << "\nusage: tavrinctl " << kConvertUsage << "\n";
@@ -87,12 +61,8 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
       else if (v == "kml") request.format = OutputFormat::kKml;
       else return Usage(err, "unknown format: " + v);
     } else if (a == "--filter") {
-      static const char* const kNames[] = {"all", "time", "distance", "speeding", "overtime"};
       const std::string& v = args[++i];
-      request.filter.dataType = -1;
-      for (int t = 0; t < kDataTypeCount; ++t)
-        if (v == kNames[t]) request.filter.dataType = t;
-      if (request.filter.dataType < 0) return Usage(err, "unknown filter: " + v);
+      if (!ParseFilterName(v, &request.filter.dataType)) return Usage(err, "unknown filter: " + v);
     } else if (a == "--from") {
       if (!ParseClock(args[++i], &request.filter.beginHour, &request.filter.beginMinute))
         return Usage(err, "--from takes HH:MM");

@@ -1,0 +1,96 @@
+// CSendNMEAToMap: the logic of the Connect to Map dialog. Finds the pair of
+// linked ports, starts the map application, and plays the datalog chosen on
+// the Processing page into the feed port (and, when asked, to network
+// clients) at the chosen baud rate and speed: Play, Pause, Stop, Auto
+// Replay, progress. Reaches its window through connection::IPage; the
+// progress bar's position is its control's text ("0".."100").
+#pragma once
+
+#include <datalog/map_feed.h>
+#include <datalog/virtual_ports.h>
+
+#include <connection/page_controls.h>
+
+#include <plat/process.h>
+
+#include <functional>
+#include <string>
+
+namespace datalog {
+
+// How the feeding thread reaches the dialog: both run their handler later
+// on the user-interface thread (ConnectThreadExit, ConnectProgress).
+class IFeedPoster {
+ public:
+  virtual ~IFeedPoster() = default;
+  virtual void PostFeedEnded() = 0;
+  virtual void PostFeedProgress() = 0;
+};
+
+class CSendNMEAToMap {
+ public:
+  enum ControlId {
+    kIdOk = 1,  // Close
+    kIdSpeed = 1006,
+    kIdPause = 1010,
+    kIdAutoReplay = 1014,
+    kIdProgress = 1016,
+    kIdPlay = 1019,
+    kIdStop = 1026,
+    kIdRmc = 1057,
+    kIdGga = 1058,
+    kIdGll = 1059,
+    kIdVtg = 1060,
+    kIdGpsPort = 1061,
+    kIdBaud = 1062,
+    // The network feed beside the port: a check box and the port (or
+    // address:port) to serve.
+    kIdNetwork = 1101,
+    kIdNetworkPort = 1102,
+  };
+  static constexpr int kDefaultNetworkPort = 10110;
+
+  // mapAppPath: the program-wide map application setting, read at each Play.
+  explicit CSendNMEAToMap(std::function<std::string()> mapAppPath);
+  ~CSendNMEAToMap();
+
+  // 1 when the dialog may open; 0 after "Failed to obtain virtual com port
+  // setting" (the dialog then runs ShutDown and closes) or missing controls.
+  int Create(connection::IPage* page, IFeedPoster* poster);
+  int StartConnect();       // Play
+  int PauseConnect();       // Pause
+  int StopConnect();        // Stop
+  int ConnectThreadExit();  // the feed ended
+  int ConnectProgress();    // the percentage changed
+  int ShutDown();           // Close, or the window closed
+  int UpdateUI();           // the enable rules of the play state
+
+  int PlayState() const { return feed_.State(); }
+  int Progress() const { return feed_.Progress(); }
+  const VirtualPorts& Ports() const { return ports_; }
+  const plat::Process& MapApplication() const { return mapApp_; }
+  CMapFeed& Feed() { return feed_; }
+
+ private:
+  connection::IControl* C(int id) const;
+  void Show(const char* text);
+  void Show(const std::string& text);
+  void StartMapApplication();
+  bool ReadNetworkChoice(MapFeedRequest* request);
+
+  std::function<std::string()> mapAppPath_;
+  connection::IPage* page_ = nullptr;
+  IFeedPoster* poster_ = nullptr;
+  VirtualPorts ports_;
+  plat::Process mapApp_;
+  CMapFeed feed_;
+  // The dialog's choices, kept between plays.
+  unsigned sentences_ = kSentencesAll;
+  bool autoReplay_ = true;
+  int baudIndex_ = 0;
+  int speedIndex_ = 0;
+  bool network_ = false;
+  std::string networkPort_ = std::to_string(kDefaultNetworkPort);
+};
+
+}  // namespace datalog

@@ -1,0 +1,232 @@
+#include <datalog/send_nmea_to_map.h>
+
+#include <datalog/last_file.h>
+#include <datalog/map_feed_texts.h>
+#include <datalog/processing_settings.h>
+#include <datalog/record_filter.h>
+
+#include <connection/connection_manager.h>
+
+#include <link/serial_port.h>
+
+#include <plat/device_map.h>
+#include <plat/trace.h>
+
+namespace datalog {
+namespace {
+
+constexpr int kSentenceBoxes[4][2] = {{CSendNMEAToMap::kIdGga, kSentenceGGA},
+                                      {CSendNMEAToMap::kIdRmc, kSentenceRMC},
+                                      {CSendNMEAToMap::kIdGll, kSentenceGLL},
+                                      {CSendNMEAToMap::kIdVtg, kSentenceVTG}};
+
+// The controls that only take a choice while stopped.
+constexpr int kChoiceControls[] = {
+    CSendNMEAToMap::kIdRmc,   CSendNMEAToMap::kIdGga,        CSendNMEAToMap::kIdGll,
+    CSendNMEAToMap::kIdVtg,   CSendNMEAToMap::kIdAutoReplay, CSendNMEAToMap::kIdBaud,
+    CSendNMEAToMap::kIdSpeed, CSendNMEAToMap::kIdNetwork,    CSendNMEAToMap::kIdNetworkPort};
+
+std::string Trimmed(const std::string& text) {
+  const char* space = " \t\r\n\v\f";
+  const size_t first = text.find_first_not_of(space);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+}  // namespace
+
+CSendNMEAToMap::CSendNMEAToMap(std::function<std::string()> mapAppPath)
+    : mapAppPath_(std::move(mapAppPath)) {}
+
+CSendNMEAToMap::~CSendNMEAToMap() {
+  feed_.Stop();
+  feed_.Finish();
+}
+
+connection::IControl* CSendNMEAToMap::C(int id) const { return page_ ? page_->Control(id) : nullptr; }
+
+void CSendNMEAToMap::Show(const char* text) { Show(Tr(text)); }
+
+void CSendNMEAToMap::Show(const std::string& text) {
+  if (page_) page_->Messages().Show(text);
+}
+
+int CSendNMEAToMap::Create(connection::IPage* page, IFeedPoster* poster) {
+  if (!page || !poster) return 0;
+  for (int id : {kIdSpeed, kIdPause, kIdAutoReplay, kIdProgress, kIdPlay, kIdStop, kIdRmc, kIdGga, kIdGll,
+                 kIdVtg, kIdGpsPort, kIdBaud, kIdNetwork, kIdNetworkPort})
+    if (!page->Control(id)) return 0;
+  page_ = page;
+  poster_ = poster;
+  C(kIdProgress)->SetText("0");
+  for (uint32_t baud : kBaudRates) C(kIdBaud)->AddItem(std::to_string(baud));
+  for (int factor : kSpeedFactors) C(kIdSpeed)->AddItem(std::to_string(factor) + "x");
+  if (!DiscoverVirtualPorts(&ports_)) {
+    Show(kTextNoVirtualPorts);
+    return 0;
+  }
+  for (const auto& box : kSentenceBoxes) C(box[0])->SetChecked((sentences_ & box[1]) ? 1 : 0);
+  C(kIdAutoReplay)->SetChecked(autoReplay_ ? 1 : 0);
+  C(kIdProgress)->SetText(std::to_string(feed_.Progress()));
+  C(kIdGpsPort)->SetText("COM" + std::to_string(ports_.mapPort) + ":");
+  C(kIdBaud)->SetSelection(baudIndex_);
+  C(kIdSpeed)->SetSelection(speedIndex_);
+  C(kIdNetwork)->SetChecked(network_ ? 1 : 0);
+  C(kIdNetworkPort)->SetText(networkPort_);
+  return UpdateUI();
+}
+
+int CSendNMEAToMap::UpdateUI() {
+  if (!page_) return 0;
+  bool play, pause, stop, choices;
+  switch (feed_.State()) {
+    case kPlayStopped:
+      play = true, pause = false, stop = false, choices = true;
+      break;
+    case kPlayPlaying:
+      play = false, pause = true, stop = true, choices = false;
+      break;
+    case kPlayPaused:
+      play = true, pause = false, stop = true, choices = false;
+      break;
+    default:
+      plat::Trace(kTraceBadPlayState);
+      return 0;
+  }
+  C(kIdPlay)->Enable(play);
+  C(kIdPause)->Enable(pause);
+  C(kIdStop)->Enable(stop);
+  for (int id : kChoiceControls) C(id)->Enable(choices);
+  // The port box follows its check box while choices are open.
+  if (choices) C(kIdNetworkPort)->Enable(C(kIdNetwork)->Checked() != 0);
+  return 1;
+}
+
+void CSendNMEAToMap::StartMapApplication() {
+  // Whether an earlier one has ended is a look, not a wait: the window
+  // must not stall while the map application runs.
+  if (mapApp_.Started() && !mapApp_.WaitForExit(0)) return;
+  const std::string path = Trimmed(mapAppPath_ ? mapAppPath_() : std::string());
+  if (path.empty()) return;
+  if (mapApp_.Start(path) != 0) Show(kTextMapAppFailed);
+}
+
+bool CSendNMEAToMap::ReadNetworkChoice(MapFeedRequest* request) {
+  network_ = C(kIdNetwork)->Checked() != 0;
+  networkPort_ = Trimmed(C(kIdNetworkPort)->Text());
+  if (!network_) return true;
+  std::string address;
+  uint16_t port = 0;
+  if (!ParseTcpEndpoint(networkPort_, &address, &port)) {
+    Show(kTextBadNetworkPort);
+    return false;
+  }
+  request->tcpAddress = address;
+  request->tcpPort = port;
+  return true;
+}
+
+int CSendNMEAToMap::StartConnect() {
+  if (!page_) return 0;
+  if (feed_.State() == kPlayPaused) {
+    feed_.Resume();
+    return UpdateUI();
+  }
+  if (feed_.State() == kPlayPlaying) return 1;
+  // A replay that ended but whose end has not been handled yet.
+  if (feed_.HasJob()) feed_.Finish();
+
+  unsigned sentences = 0;
+  for (const auto& box : kSentenceBoxes)
+    if (C(box[0])->Checked()) sentences |= box[1];
+  autoReplay_ = C(kIdAutoReplay)->Checked() != 0;
+  if (C(kIdBaud)->Selection() >= 0) baudIndex_ = C(kIdBaud)->Selection();
+  if (C(kIdSpeed)->Selection() >= 0) speedIndex_ = C(kIdSpeed)->Selection();
+  sentences_ = sentences;
+  if (!sentences) {
+    Show(kTextChooseSentence);
+    return 0;
+  }
+  MapFeedRequest request;
+  if (!ReadNetworkChoice(&request)) return 0;
+  const DatalogShared& shared = TheDatalogShared();
+  if (!IsKnownDataType(shared.processing.dataType)) {
+    Show(kTextFilterIncorrect);
+    return 0;
+  }
+
+  StartMapApplication();
+
+  request.sourcePath = LastDatalogFileName();
+  request.filter = shared.processing;
+  request.biasMinutes = StandardBiasMinutes();
+  request.sentences = sentences;
+  request.autoReplay = autoReplay_;
+  request.speedIndex = speedIndex_;
+  request.baud = kBaudRates[baudIndex_ < 6 ? baudIndex_ : 0];
+  // A number the device map does not know cannot be opened, like a port
+  // that is not there.
+  request.devicePath = plat::DevicePathForCom(ports_.feedPort).value_or(std::string());
+  request.serial = true;
+  const char* headerMessage = nullptr;
+  const int started = feed_.Start(
+      request, [this] { poster_->PostFeedProgress(); }, [this] { poster_->PostFeedEnded(); }, &headerMessage);
+  switch (started) {
+    case kFeedStarted:
+      break;
+    case kFeedSourceFailed:
+      Show(kTextFailedToOpenSource);
+      break;
+    case kFeedPortFailed:
+      Show(connection::FailedToOpenText(ports_.feedPort));
+      break;
+    case kFeedNetworkFailed: {
+      std::string text = Tr(kTextNetworkFailed);
+      if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, networkPort_);
+      Show(text);
+      break;
+    }
+    case kFeedHeaderFailed:
+      if (headerMessage) Show(headerMessage);
+      break;
+    default:
+      plat::Trace("CSendNMEAToMap: job start error");
+      break;
+  }
+  UpdateUI();
+  return started == kFeedStarted ? 1 : 0;
+}
+
+int CSendNMEAToMap::PauseConnect() {
+  if (feed_.State() != kPlayPlaying) return 1;
+  feed_.Pause();
+  return UpdateUI();
+}
+
+int CSendNMEAToMap::StopConnect() {
+  // The feed ends within one record; its end brings ConnectThreadExit.
+  feed_.Stop();
+  return 1;
+}
+
+int CSendNMEAToMap::ConnectThreadExit() {
+  // A late message of a replay that a new Play has already replaced.
+  if (feed_.State() != kPlayStopped) return 1;
+  feed_.Finish();
+  return UpdateUI();
+}
+
+int CSendNMEAToMap::ConnectProgress() {
+  if (!page_) return 0;
+  C(kIdProgress)->SetText(std::to_string(feed_.Progress()));
+  return 1;
+}
+
+int CSendNMEAToMap::ShutDown() {
+  feed_.Stop();
+  feed_.Finish();
+  if (mapApp_.Started()) mapApp_.Terminate();
+  return 1;
+}
+
+}  // namespace datalog

@@ -1,0 +1,388 @@
+#include <datalog/map_feed_texts.h>
+#include <datalog/last_file.h>
+#include <datalog/processing_settings.h>
+#include <datalog/send_nmea_to_map.h>
+#include <datalog/virtual_ports.h>
+
+#include <plat/device_map.h>
+#include <plat/registry.h>
+
+#include <settings/memory_page.h>
+
+#include "../platform/temp_root.h"
+#include "datalog_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace datalog;
+using M = CSendNMEAToMap;
+using Clock = std::chrono::steady_clock;
+
+class Boxes : public settings::IMessages {
+ public:
+  void Show(const std::string& text) override { shown.push_back(text); }
+  bool Ask(const std::string&) override { return true; }
+  std::vector<std::string> shown;
+};
+
+class Poster : public IFeedPoster {
+ public:
+  void PostFeedEnded() override { ended = true; }
+  void PostFeedProgress() override { ++progress; }
+  std::atomic<bool> ended{false};
+  std::atomic<int> progress{0};
+};
+
+// The map side's stand-in: a pseudo-terminal whose far end the test reads.
+struct Pty {
+  Pty() {
+    char name[256];
+    EXPECT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    path = name;
+    ::close(slave);
+  }
+  ~Pty() { ::close(master); }
+  // What arrived within ms.
+  std::string Drain(int ms) {
+    std::string got;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) got.append(buf, size_t(n));
+    }
+    return got;
+  }
+  int master = -1, slave = -1;
+  std::string path;
+};
+
+class ConnectToMap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Feed port 5 and map side 6, as the pair's driver would name them.
+    auto key = plat::RegKey::Create(kVirtualPortsKey);
+    key->SetDword(kFeedPortValue, 5);
+    key->SetDword(kMapPortValue, 6);
+    plat::MapComPort(5, pty.path);
+    source = (root.path() / "trip.txt").string();
+    std::vector<DatalogRecord> records;
+    for (int i = 0; i < 6; ++i) records.push_back(datalog_test::SampleRecord(i));
+    datalog_test::WriteFile(source, datalog_test::FileText(records));
+    TheDatalogShared() = DatalogShared{};
+    SetLastDatalogFileName(source);
+  }
+  void TearDown() override {
+    logic.ShutDown();
+    TheDatalogShared() = DatalogShared{};
+  }
+  settings::MemoryControl& At(int id) { return *page.At(id); }
+  // The user-interface thread's side of the posted messages.
+  void Pump() {
+    if (poster.ended.exchange(false)) logic.ConnectThreadExit();
+    if (poster.progress.exchange(0)) logic.ConnectProgress();
+  }
+  bool PumpUntilStopped(int ms = 10000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      Pump();
+      if (logic.PlayState() == kPlayStopped && !logic.Feed().HasJob()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  std::string WriteScript(const std::string& name, const std::string& body) {
+    const auto path = root.path() / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    ::chmod(path.c_str(), 0755);
+    return path.string();
+  }
+  void Faster(int speedFactor) { At(M::kIdSpeed).SetSelection(SpeedIndex(speedFactor)); }
+
+  TempRoot root;
+  Pty pty;
+  std::string source;
+  std::string mapApp;
+  Boxes boxes;
+  Poster poster;
+  settings::MemoryPage page{{M::kIdOk, M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay,
+                             M::kIdStop, M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort,
+                             M::kIdBaud, M::kIdNetwork, M::kIdNetworkPort},
+                            boxes};
+  CSendNMEAToMap logic{[this] { return mapApp; }};
+};
+
+TEST_F(ConnectToMap, ShowsTheMapSideAndFeedsTheFeedPort) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  EXPECT_EQ(At(M::kIdGpsPort).Text(), "COM6:");
+  EXPECT_EQ(At(M::kIdBaud).Items(),
+            (std::vector<std::string>{"4800", "9600", "19200", "38400", "57600", "115200"}));
+  EXPECT_EQ(At(M::kIdSpeed).Items(), (std::vector<std::string>{"1x", "2x", "4x", "8x", "16x", "32x"}));
+  EXPECT_EQ(At(M::kIdBaud).Selection(), 0);
+  EXPECT_EQ(At(M::kIdSpeed).Selection(), 0);
+  for (int id : {M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdAutoReplay})
+    EXPECT_EQ(At(id).Checked(), 1);
+  // Stopped: Play only, choices open.
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+  EXPECT_FALSE(At(M::kIdPause).Enabled());
+  EXPECT_FALSE(At(M::kIdStop).Enabled());
+  EXPECT_TRUE(At(M::kIdSpeed).Enabled());
+
+  At(M::kIdAutoReplay).SetChecked(0);
+  Faster(32);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_FALSE(At(M::kIdPlay).Enabled());
+  EXPECT_TRUE(At(M::kIdPause).Enabled());
+  EXPECT_TRUE(At(M::kIdStop).Enabled());
+  for (int id : {M::kIdRmc, M::kIdAutoReplay, M::kIdBaud, M::kIdSpeed}) EXPECT_FALSE(At(id).Enabled());
+  // Six records, five lines each, all at the other end of port 5.
+  std::string got;
+  for (std::string more = pty.Drain(300); !more.empty(); more = pty.Drain(300)) got += more;
+  ASSERT_TRUE(PumpUntilStopped());
+  size_t gsa = 0, lines = 0;
+  for (size_t at = 0; (at = got.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  for (size_t at = 0; (at = got.find("$GPGSA,", at)) != std::string::npos; ++at) ++gsa;
+  EXPECT_EQ(gsa, 6u);
+  EXPECT_EQ(lines, 30u);
+  // Auto Replay off: it ended by itself after record N with the bar at 100.
+  EXPECT_EQ(At(M::kIdProgress).Text(), "100");
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+  EXPECT_TRUE(At(M::kIdSpeed).Enabled());
+}
+
+TEST_F(ConnectToMap, PauseAndStopFollowTheEnableRules) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  ASSERT_EQ(logic.PauseConnect(), 1);
+  EXPECT_EQ(logic.PlayState(), kPlayPaused);
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+  EXPECT_FALSE(At(M::kIdPause).Enabled());
+  EXPECT_TRUE(At(M::kIdStop).Enabled());
+  EXPECT_FALSE(At(M::kIdGga).Enabled());
+  ASSERT_EQ(logic.StartConnect(), 1);  // resumes, nothing reopened
+  EXPECT_EQ(logic.PlayState(), kPlayPlaying);
+  ASSERT_EQ(logic.PauseConnect(), 1);
+  const auto start = Clock::now();
+  ASSERT_EQ(logic.StopConnect(), 1);
+  ASSERT_TRUE(PumpUntilStopped());
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+  EXPECT_FALSE(At(M::kIdStop).Enabled());
+}
+
+TEST_F(ConnectToMap, StopIsPromptWhileTheMapSideIsNotRead) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  Faster(32);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  // Fill the way to the map side (opening the port emptied it) until a
+  // writer has to wait: nobody reads it.
+  int fill = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fill, 0);
+  const std::string block(4096, 'x');
+  while (::write(fill, block.data(), block.size()) > 0) {
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // past the start, into a write
+  const auto start = Clock::now();
+  logic.StopConnect();
+  ASSERT_TRUE(PumpUntilStopped());
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  ::close(fill);
+}
+
+TEST_F(ConnectToMap, NetworkChoiceServesTheSameLinesBesideThePort) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  EXPECT_FALSE(At(M::kIdNetworkPort).Enabled());  // follows its box
+  // A port already taken is refused with the address in the message.
+  int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &len);
+  At(M::kIdNetwork).SetChecked(1);
+  At(M::kIdNetworkPort).SetText(std::to_string(ntohs(a.sin_port)));
+  EXPECT_EQ(logic.StartConnect(), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0],
+            "Failed to serve the feed on the network at " + std::to_string(ntohs(a.sin_port)));
+  ::close(taken);
+
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_FALSE(At(M::kIdNetworkPort).Enabled());
+  int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  // Both ends get the first record that follows: GSA first, CR LF ends.
+  std::string net;
+  for (pollfd p{client, POLLIN, 0}; net.find("$GPVTG") == std::string::npos && ::poll(&p, 1, 3000) > 0;) {
+    char buf[2048];
+    ssize_t n = ::recv(client, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    net.append(buf, size_t(n));
+  }
+  ::close(client);
+  const std::string serial = pty.Drain(300);
+  const size_t gsa = net.find("$GPGSA,");
+  ASSERT_NE(gsa, std::string::npos) << net;
+  const std::string record = net.substr(gsa, net.find("\r\n", net.find("$GPVTG", gsa)) + 2 - gsa);
+  EXPECT_NE(serial.find(record), std::string::npos);
+}
+
+// The replay of a real file starts over after its last record with its first,
+// and the header's count stays the one read at Play.
+TEST(MapFeed, AutoReplayOfAFileStartsOverWithRecordOne) {
+  TempRoot root;
+  const std::string source = (root.path() / "three.txt").string();
+  std::vector<DatalogRecord> records;
+  for (int i = 0; i < 3; ++i) records.push_back(datalog_test::SampleRecord(i));
+  datalog_test::WriteFile(source, datalog_test::WithCrLf(datalog_test::FileText(records)));
+  MapFeedRequest request;
+  request.sourcePath = source;
+  request.speedIndex = SpeedIndex(32);
+  request.tcpAnyPort = true;
+  request.tcpAddress = "127.0.0.1";
+  CMapFeed feed;
+  ASSERT_EQ(feed.Start(request, nullptr, nullptr), kFeedStarted);
+  EXPECT_EQ(feed.Count(), 3);
+  int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(feed.NetworkPort());
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  std::string got;
+  size_t gsa = 0;
+  for (pollfd p{client, POLLIN, 0}; gsa < 9 && ::poll(&p, 1, 3000) > 0;) {
+    char buf[4096];
+    ssize_t n = ::recv(client, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, size_t(n));
+    gsa = 0;
+    for (size_t at = 0; (at = got.find("$GPGGA,", at)) != std::string::npos; ++at) ++gsa;
+  }
+  ::close(client);
+  feed.Stop();
+  feed.Finish();
+  // The records' times in the order they came: some record, then on round the file.
+  std::vector<std::string> times;
+  for (size_t at = 0; (at = got.find("$GPGGA,", at)) != std::string::npos; at += 7)
+    times.push_back(got.substr(at + 7, 10));
+  ASSERT_GE(times.size(), 7u);
+  std::vector<std::string> expected;
+  for (const auto& r : records) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%02d%02d%06.3f", r.hour, r.minute, r.second);
+    expected.push_back(t);
+  }
+  const auto first = std::find(expected.begin(), expected.end(), times[0]);
+  ASSERT_NE(first, expected.end()) << times[0];
+  size_t k = size_t(first - expected.begin());
+  for (const auto& t : times) EXPECT_EQ(t, expected[k++ % 3]);
+  EXPECT_EQ(got.find("Datalogs"), std::string::npos);
+}
+
+TEST_F(ConnectToMap, DiscoveryFailureAsksToClose) {
+  plat::RegKey::Open(kVirtualPortsKey)->DeleteValue(kMapPortValue);
+  EXPECT_EQ(logic.Create(&page, &poster), 0);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{kTextNoVirtualPorts});
+  EXPECT_EQ(At(M::kIdGpsPort).Text(), "");
+}
+
+TEST_F(ConnectToMap, ChoicesThatCannotPlay) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  for (int id : {M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg}) At(id).SetChecked(0);
+  EXPECT_EQ(logic.StartConnect(), 0);
+  At(M::kIdVtg).SetChecked(1);
+  SetLastDatalogFileName((root.path() / "missing.txt").string());
+  EXPECT_EQ(logic.StartConnect(), 0);
+  SetLastDatalogFileName(source);
+  plat::UnmapComPort(5);
+  EXPECT_EQ(logic.StartConnect(), 0);
+  plat::MapComPort(5, pty.path);
+  datalog_test::WriteFile(source, "Datalog:\n");
+  EXPECT_EQ(logic.StartConnect(), 0);
+  At(M::kIdNetwork).SetChecked(1);
+  At(M::kIdNetworkPort).SetText("70000");
+  EXPECT_EQ(logic.StartConnect(), 0);
+  EXPECT_EQ(boxes.shown,
+            (std::vector<std::string>{kTextChooseSentence, kTextFailedToOpenSource, "\"Failed to open COM5\"",
+                                      kTextFormatIncorrect, kTextBadNetworkPort}));
+  EXPECT_EQ(logic.PlayState(), kPlayStopped);
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
+}
+
+TEST_F(ConnectToMap, EmptyMapPathStartsNothingAndSaysNothing) {
+  mapApp = "  \t ";
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_FALSE(logic.MapApplication().Started());
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_NE(pty.Drain(1500).find("$GPGSA"), std::string::npos);
+}
+
+TEST_F(ConnectToMap, MissingMapApplicationIsReportedAndTheFeedStillRuns) {
+  mapApp = (root.path() / "no such map").string();
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{kTextMapAppFailed});
+  EXPECT_EQ(logic.PlayState(), kPlayPlaying);
+  EXPECT_NE(pty.Drain(1500).find("$GPGSA"), std::string::npos);
+}
+
+TEST_F(ConnectToMap, ClosingWhilePlayingStopsTheFeedAndEndsTheMapApplication) {
+  const auto started = root.path() / "started";
+  // Leading and trailing blanks are not part of the path; the spaces inside are.
+  mapApp = "  " + WriteScript("my map app", "echo $$ > '" + started.string() + "'\nexec sleep 300\n") + " ";
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  ASSERT_TRUE(logic.MapApplication().Started());
+  const int pid = logic.MapApplication().Pid();
+  // Stop and Play again: the running application is not started a second time.
+  logic.StopConnect();
+  ASSERT_TRUE(PumpUntilStopped());
+  ASSERT_EQ(logic.StartConnect(), 1);
+  EXPECT_EQ(logic.MapApplication().Pid(), pid);
+  EXPECT_TRUE(boxes.shown.empty());
+  const auto start = Clock::now();
+  ASSERT_EQ(logic.ShutDown(), 1);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(logic.Feed().HasJob());
+  EXPECT_EQ(logic.PlayState(), kPlayStopped);
+  EXPECT_NE(::kill(pid, 0), 0);  // collected: gone entirely
+}
+
+TEST_F(ConnectToMap, EndedMapApplicationIsStartedAgainAtTheNextPlay) {
+  const auto runs = root.path() / "runs";
+  mapApp = WriteScript("quick map", "echo run >> '" + runs.string() + "'\n");
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  ASSERT_EQ(logic.StartConnect(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  logic.StopConnect();
+  ASSERT_TRUE(PumpUntilStopped());
+  ASSERT_EQ(logic.StartConnect(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(datalog_test::ReadFile(runs.string()), "run\nrun\n");
+}
+
+}  // namespace
