@@ -90,7 +90,7 @@ size_t Count(const std::string& text, const std::string& what) {
 
 class Boxes : public settings::IMessages {
  public:
-  void Show(const std::string& text) override { shown.push_back(text); }
+  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string&) override { return true; }
   std::vector<std::string> shown;
 };

@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 class Boxes : public settings::IMessages {
  public:
-  void Show(const std::string& text) override { shown.push_back(text); }
+  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string&) override { return true; }
   std::vector<std::string> shown;
 };

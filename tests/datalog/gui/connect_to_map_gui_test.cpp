@@ -1,6 +1,7 @@
 // The Connect to Map dialog through its real widgets, offscreen: the feed
 // runs on its job while the window stays live, and closing ends it all.
 #include <datalog/connect_to_map_dialog.h>
+#include <connection/message_boxes.h>
 
 #include <datalog/map_feed_texts.h>
 #include <datalog/last_file.h>
@@ -35,7 +36,7 @@ namespace {
 
 class Boxes : public settings::IMessages {
  public:
-  void Show(const std::string& text) override { shown.push_back(text); }
+  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string&) override { return true; }
   std::vector<std::string> shown;
 };
@@ -68,11 +69,11 @@ class ConnectToMapGui : public QObject {
     datalog_test::WriteFile(trip, datalog_test::FileText(records));
     datalog::TheDatalogShared() = datalog::DatalogShared{};
     datalog::SetLastDatalogFileName(trip);
-    settings::SetPageMessages(&boxes_);
+    connection::ReplaceMessageBoxes(&boxes_);
     boxes_.shown.clear();
   }
   void cleanup() {
-    settings::SetPageMessages(nullptr);
+    connection::ReplaceMessageBoxes(nullptr);
     ::close(master_);
     root_.reset();
   }
