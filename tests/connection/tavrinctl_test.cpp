@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <set>
 #include <thread>
 #include <filesystem>
@@ -269,6 +271,37 @@ TEST_F(ConnectionTavrinctl, FailuresAndUsageErrorsHaveTheirExitStatus) {
   ChildResult version = RunChild(kTavrinctl, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tavrinctl " ORLETTA_VERSION "\n");
+}
+
+// Every command the usage lists answers --help with its own synopsis and
+// exit status 0, before any port is opened: COM9 leads nowhere, and the
+// device map stays as it was.
+TEST_F(ConnectionTavrinctl, EachCommandsHelpNeedsNoReceiver) {
+  ASSERT_TRUE(plat::MapComPort(2, "/dev/null"));
+  ChildResult usage = RunChild(kTavrinctl, {"--help"});
+  ASSERT_EQ(usage.status, 0);
+  std::vector<std::string> commands;
+  const size_t listed = usage.out.find("commands (each with --help):\n");
+  ASSERT_NE(listed, std::string::npos) << usage.out;
+  std::istringstream lines(usage.out.substr(listed));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line))
+    if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ')
+      commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  for (const char* expected : {"info", "battery", "ports", "nav", "download", "feed"})
+    EXPECT_NE(std::find(commands.begin(), commands.end(), expected), commands.end()) << expected;
+
+  for (const auto& command : commands) {
+    ChildResult r = RunChild(kTavrinctl, {"--port", "9", command, "--help"});
+    EXPECT_EQ(r.status, 0) << command << ": " << r.err;
+    EXPECT_NE(r.out.find("usage:"), std::string::npos) << command << ": " << r.out;
+    EXPECT_NE(r.out.find(command), std::string::npos) << command << ": " << r.out;
+    EXPECT_EQ(r.err, "") << command;
+  }
+  ASSERT_EQ(plat::ListComPorts().size(), 1u);
+  EXPECT_EQ(plat::ListComPorts().front().number, 2);
+  EXPECT_FALSE(StoredComPort().has_value());
 }
 
 TEST_F(ConnectionTavrinctl, PortsListsTheDeviceMap) {

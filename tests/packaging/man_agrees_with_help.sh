@@ -3,11 +3,14 @@
 # --help, in both directions. The lists come from --help at run time, so a
 # new command or option fails here until its manual page describes it.
 #
-# usage: man_agrees_with_help.sh MAN_SOURCE_DIR TAVRINCTL GPSSIM MERROW_DECODE
+# tavrin has no --help: its page is compared with the options its main.cpp
+# looks for.
+#
+# usage: man_agrees_with_help.sh MAN_SOURCE_DIR TAVRINCTL GPSSIM MERROW_DECODE TAVRIN_MAIN_CPP
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/check.sh"
-man_dir=$1 tavrinctl=$2 gpssim=$3 merrow_decode=$4
+man_dir=$1 tavrinctl=$2 gpssim=$3 merrow_decode=$4 tavrin_main=$5
 export ORLETTA_ROOT=$(mktemp -d)
 trap 'rm -rf "$ORLETTA_ROOT"' EXIT
 
@@ -77,11 +80,17 @@ for program in "$gpssim" "$merrow_decode"; do
         "$(man_section "$man_dir/$name.1" OPTIONS | long_options)"
 done
 
-# --- tavrin and merrow take no options: their pages name none -----------------
-for name in tavrin merrow; do
-    options=$(man_section "$man_dir/$name.1" OPTIONS | long_options)
-    [[ -z $options ]] || fail "$name.1 documents options $options; $name takes none"
-    [[ -n $(man_section "$man_dir/$name.1" OPTIONS) ]] || fail "$name.1 has no OPTIONS section"
-done
+# --- tavrin: the options its main.cpp looks for ------------------------------
+source_options=$(grep -oE -- '"--[a-z0-9][a-z0-9-]*"' "$tavrin_main" | tr -d '"' | sort -u)
+[[ -n $source_options ]] || fail "no options found in $tavrin_main"
+same_lists "tavrin options ($tavrin_main vs tavrin.1)" "$source_options" \
+    "$(man_section "$man_dir/tavrin.1" OPTIONS | long_options)"
+synopsis=$(man_section "$man_dir/tavrin.1" SYNOPSIS | long_options)
+same_lists "tavrin options in the synopsis of tavrin.1" "$source_options" "$synopsis"
+
+# --- merrow takes no options: its page names none -----------------------------
+options=$(man_section "$man_dir/merrow.1" OPTIONS | long_options)
+[[ -z $options ]] || fail "merrow.1 documents options $options; merrow takes none"
+[[ -n $(man_section "$man_dir/merrow.1" OPTIONS) ]] || fail "merrow.1 has no OPTIONS section"
 
 finish

@@ -24,6 +24,10 @@ std::string QueryFailure(const char* query, uint32_t result) {
 }
 
 int RunBattery(CommandContext& context) {
+  if (AsksForHelp(context.options.args)) {
+    std::printf("usage: tavrinctl battery\nAsks the receiver for its battery state and prints High or Low.\n");
+    return kExitOk;
+  }
   uint8_t level = 0;
   const uint32_t result = context.manager.m_CMDMsg.GetBattery(&level);
   if (result != kResultOk) {

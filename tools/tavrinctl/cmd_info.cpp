@@ -119,12 +119,19 @@ void PrintText(const CommandContext& c) {
 }  // namespace
 
 bool CheckInfo(const std::vector<std::string>& args, std::string* error) {
-  if (args.empty() || WantsJson(args)) return true;
+  if (args.empty() || WantsJson(args) || AsksForHelp(args)) return true;
   *error = "info takes only --json";
   return false;
 }
 
 int RunInfo(CommandContext& context) {
+  if (AsksForHelp(context.options.args)) {
+    std::printf(
+        "usage: tavrinctl info [--json]\n"
+        "Connects, reads all parameters of the receiver, prints them and disconnects.\n"
+        "  --json   one object, with the parameter block in hexadecimal as \"allParams\"\n");
+    return kExitOk;
+  }
   if (WantsJson(context.options.args))
     std::printf("%s\n", Json(context).c_str());
   else

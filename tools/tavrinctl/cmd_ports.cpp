@@ -12,7 +12,15 @@
 
 namespace tavrinctl {
 
-int RunPorts(CommandContext&) {
+int RunPorts(CommandContext& context) {
+  if (AsksForHelp(context.options.args)) {
+    std::printf(
+        "usage: tavrinctl ports\n"
+        "Lists the device map, one COM number per line: its device, the kernel's name\n"
+        "for it when that differs, and \"(absent)\" or \"(permission denied)\" when it\n"
+        "cannot be opened. Needs no receiver.\n");
+    return kExitOk;
+  }
   plat::EnsureDeviceMap();
   for (const auto& entry : plat::ListComPorts()) {
     std::string line = "COM" + std::to_string(entry.number) + "\t" + entry.devicePath;

@@ -8,7 +8,7 @@
 namespace tavrinctl {
 
 bool NoArguments(const std::vector<std::string>& args, std::string* error) {
-  if (args.empty()) return true;
+  if (args.empty() || AsksForHelp(args)) return true;
   *error = "unexpected argument: " + args.front();
   return false;
 }
