@@ -122,6 +122,22 @@ TEST_F(ConvertCommandTest, BadFilesExitOneWithTheMessage) {
   }
 }
 
+// Ctrl-C is the Stop button: the record in hand is not counted, the target
+// is completed as it stands and the command keeps its own exit status.
+TEST_F(ConvertCommandTest, InterruptStopsAndLeavesAWholeTarget) {
+  int asked = 0;
+  out_.str("");
+  const int status = datalog::cli::RunConvertCommand({source_, Path("cut.gpx")}, out_, err_,
+                                                     [&asked] { return ++asked >= 3; });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out_.str(), "Complete: 2 records\n");
+  const std::string gpx = ReadFile(Path("cut.gpx"));
+  EXPECT_EQ(gpx.substr(gpx.size() - 7), "</gpx>\n");
+  size_t points = 0;
+  for (size_t at = 0; (at = gpx.find("<trkpt ", at)) != std::string::npos; ++at) ++points;
+  EXPECT_EQ(points, 3u);  // the third was written when Stop came
+}
+
 // The command as a user runs it: a whole tavrinctl process, no receiver.
 TEST_F(ConvertCommandTest, TavrinctlRunsItWithoutAReceiver) {
   const std::string command = std::string(TAVRINCTL_PATH) + " convert --sentences gga " + source_ + " " +

@@ -39,7 +39,8 @@ int Usage(std::ostream& err, const std::string& problem) {
 
 }  // namespace
 
-int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const std::function<bool()>& interrupted) {
   ConvertRequest request;
   request.sentences = kSentencesAll;
   bool formatGiven = false;
@@ -103,7 +104,9 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
     case CConversion::kReady:
       break;
   }
-  const int handled = conversion.Run(StandardBiasMinutes(), ConvertHooks{});
+  ConvertHooks hooks;
+  if (interrupted) hooks.keepGoing = [&interrupted] { return !interrupted(); };
+  const int handled = conversion.Run(StandardBiasMinutes(), hooks);
   const bool complete = conversion.Close();
   out << CompleteText(handled) << "\n";
   if (!complete) {

@@ -3,6 +3,7 @@
 // receiver and opens no port.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@ namespace datalog::cli {
 extern const char kConvertUsage[];
 
 // 0 done ("Complete: N records"), 1 a file could not be read or written
-// (the system's message), 2 a usage error.
-int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// (the system's message), 2 a usage error. `interrupted` is the Stop button
+// (Ctrl-C): once it answers true the conversion ends after the record in
+// hand and the target is completed as it stands.
+int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const std::function<bool()>& interrupted = {});
 
 }  // namespace datalog::cli
