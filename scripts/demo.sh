@@ -37,6 +37,12 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: showing the receiver from the command line."
   [ -n "$tavrinctl" ] && "$tavrinctl" --port 1 info
   [ -n "$tavrinctl" ] && "$tavrinctl" --port 1 log-info
+  if [ -n "$tavrinctl" ]; then
+    # The datalog chain: the trip the receiver logged, onto the PC and into GPX.
+    trip="$ORLETTA_ROOT/demo-trip.txt"
+    "$tavrinctl" --port 1 download "$trip" && "$tavrinctl" convert "$trip" "${trip%.txt}.gpx" &&
+      echo "Downloaded to $trip, converted to ${trip%.txt}.gpx"
+  fi
   if [ -n "$decode" ]; then
     echo "Five seconds of what the receiver streams, decoded:"
     timeout 5 "$decode" --port 1 | tail -n 3 || true
