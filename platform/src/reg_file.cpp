@@ -221,6 +221,18 @@ struct Document::Impl {
   std::deque<std::string> ownedPaths;  // of keys this program made
 
   void Split();
+  // Whether leaving out item i would let the open continuation of the value
+  // before it take in the indented line after it as its own.
+  bool WouldJoinOnDelete(uint32_t i) const {
+    if (i == 0 || i + 1 >= items.size()) return false;
+    const Item& before = items[i - 1];
+    if (before.kind != ItemKind::Value || before.deleted) return false;
+    const std::string_view text = Text({false, i - 1});
+    const std::string_view last = Body(text.substr(text.rfind('\n', text.size() - 2) + 1));
+    if (last.empty() || last.back() != '\\') return false;
+    const char next = source[items[i + 1].begin];
+    return next == ' ' || next == '\t';
+  }
   std::string_view Text(Ref r) const {
     if (r.added) return added[r.index].text;
     const Item& it = items[r.index];
@@ -479,8 +491,16 @@ bool Document::Delete(std::string_view keyPath, std::string_view name) {
   auto it = index.values.find(name);
   if (it == index.values.end() || it->second.empty()) return false;
   for (const Ref& r : it->second) {
-    if (r.added) d.added[r.index].deleted = true;
-    else d.items[r.index].deleted = true;
+    if (r.added) {
+      d.added[r.index].deleted = true;
+    } else if (d.WouldJoinOnDelete(r.index)) {
+      // The value before ends in an open continuation and an indented line
+      // follows: an empty line in the deleted one's place keeps them apart.
+      d.replacements.push_back(d.eol);
+      d.items[r.index].replacement = int32_t(d.replacements.size() - 1);
+    } else {
+      d.items[r.index].deleted = true;
+    }
   }
   index.values.erase(it);
   for (auto o = index.order.begin(); o != index.order.end(); ++o)

@@ -78,6 +78,27 @@ TEST(RegFile, ContinuedValuesStayContinuedAndOpenOnesSwallowNothing) {
   EXPECT_EQ(doc.Format(), expected);
 }
 
+// Found by the registry fuzzer: deleting the value between an open
+// continuation and an indented stray line must not join the two.
+TEST(RegFile, DeletingAValueNeverLetsAnOpenContinuationSwallowTheNextLine) {
+  const std::string text =
+      "[HKEY_LOCAL_MACHINE\\K]\r\n"
+      "\"Open\"=hex:aa,\\\r\n"
+      "\"Gone\"=dword:00000001\r\n"
+      "  03\r\n"
+      "\"After\"=dword:00000002\r\n";
+  Document doc(text);
+  ASSERT_TRUE(doc.Delete("K", "Gone"));
+  Document reread(doc.Format());
+  EXPECT_EQ(reread.Find("K", "Open")->text, "hex:aa,\\");
+  EXPECT_FALSE(reread.Find("K", "Gone"));
+  EXPECT_EQ(reread.Find("K", "After")->dword, 2u);
+  // Without the open continuation before it, a deleted line simply goes.
+  Document plain("[HKEY_LOCAL_MACHINE\\K]\r\n\"A\"=dword:00000001\r\n\"B\"=dword:00000002\r\n");
+  ASSERT_TRUE(plain.Delete("K", "A"));
+  EXPECT_EQ(plain.Format(), "[HKEY_LOCAL_MACHINE\\K]\r\n\"B\"=dword:00000002\r\n");
+}
+
 TEST(RegFile, NewValuesJoinTheirKeyAndNewKeysGoLast) {
   Document doc(kHandMade);
   doc.Set("SOFTWARE\\TAVRIN\\OPTIONS", String("Map", "C:\\Maps\\a.exe"));

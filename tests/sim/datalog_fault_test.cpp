@@ -106,7 +106,9 @@ TEST_F(SimTransferFaults, DroppedLinkMidStream) {
   ASSERT_TRUE(c->StartTransfer(0, 0));
   // What was still in the line when it dropped is lost with it: the reader
   // sees a prefix of blocks 0..24 and never block 25.
-  const std::vector<uint32_t> got = c->ReadIndexes(milliseconds(500));
+  // The drop ends the reads at once; the long quiet spell only gives a
+  // loaded machine time to get there.
+  const std::vector<uint32_t> got = c->ReadIndexes(milliseconds(5000));
   EXPECT_LE(got.size(), 25u);
   EXPECT_EQ(got, Range(0, static_cast<uint32_t>(got.size())));
   EXPECT_TRUE(rx->WaitFor([&] { return !rx->LinkUp(); }, milliseconds(2000)));

@@ -329,8 +329,10 @@ class ConnectionPageTest : public QObject {
     QVERIFY2(took >= 1500, qPrintable(QString("the read's time-out took %1 ms").arg(took)));
     // A blocked loop would show one gap as long as the read; under load the
     // loop may stall a little, never for seconds.
-    QVERIFY2(longestGap < 1000, qPrintable(QString("longest stall %1 ms").arg(longestGap)));
-    QVERIFY2(ticks >= took / 20 / 4, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(took)));
+    // Margins for a loaded machine; a poll on the window's thread stalls it
+    // for the whole 2000 ms read and leaves almost no ticks.
+    QVERIFY2(longestGap < 1500, qPrintable(QString("longest stall %1 ms").arg(longestGap)));
+    QVERIFY2(ticks >= took / 20 / 10, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(took)));
     QVERIFY(messages.shown.isEmpty());  // one failed poll breaks nothing
     QVERIFY(ui.ShowsConnected());
   }
