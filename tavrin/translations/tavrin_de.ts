@@ -86,6 +86,37 @@
     </message>
 </context>
 <context>
+    <name>CConvertToNMEADlg</name>
+    <message>
+        <source>Convert To NMEA</source>
+        <translation>In NMEA umwandeln</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>NMEA Sentences</source>
+        <translation>NMEA-Sätze</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>CDataLoggerParameters</name>
     <message>
         <source>Datalog</source>
@@ -149,6 +180,41 @@
     </message>
 </context>
 <context>
+    <name>CDataProcess</name>
+    <message>
+        <source>File Name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Data Type:</source>
+        <translation>Datenart:</translation>
+    </message>
+    <message>
+        <source>Working Time</source>
+        <translation>Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>Oclock</source>
+        <translation>Uhr</translation>
+    </message>
+    <message>
+        <source>Minutes</source>
+        <translation>Minuten</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Bis:</translation>
+    </message>
+    <message>
+        <source>Convert to NMEA File ...</source>
+        <translation>In NMEA-Datei umwandeln ...</translation>
+    </message>
+    <message>
+        <source>Connect to Map ...</source>
+        <translation>Mit Karte verbinden ...</translation>
+    </message>
+</context>
+<context>
     <name>CMainDlg</name>
     <message>
         <source>Navigation</source>
@@ -177,6 +243,10 @@
     <message>
         <source>About</source>
         <translation>Info</translation>
+    </message>
+    <message>
+        <source>Datalog</source>
+        <translation>Datenlog</translation>
     </message>
 </context>
 <context>
@@ -402,6 +472,159 @@ Sind Sie sicher?</translation>
     </message>
 </context>
 <context>
+    <name>Datalog</name>
+    <message>
+        <source>Source file format is incorrect</source>
+        <translation>Das Format der Quelldatei ist fehlerhaft</translation>
+    </message>
+    <message>
+        <source>Failed to read file</source>
+        <translation>Die Datei konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Filter type is incorrect</source>
+        <translation>Die Filterart ist ungültig</translation>
+    </message>
+    <message>
+        <source>End time can not be less than begin time</source>
+        <translation>Die Endzeit darf nicht vor der Anfangszeit liegen</translation>
+    </message>
+    <message>
+        <source>All data</source>
+        <translation>Alle Daten</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Abstand</translation>
+    </message>
+    <message>
+        <source>Speeding data</source>
+        <translation>Tempoüberschreitungen</translation>
+    </message>
+    <message>
+        <source>Overtime data</source>
+        <translation>Außerhalb der Arbeitszeit</translation>
+    </message>
+    <message>
+        <source>Target file name can not be the same with source file name</source>
+        <translation>Die Zieldatei darf nicht die Quelldatei sein</translation>
+    </message>
+    <message>
+        <source>Choose at least one NMEA sentence</source>
+        <translation>Bitte mindestens einen NMEA-Satz auswählen</translation>
+    </message>
+    <message>
+        <source>Failed to open the source file</source>
+        <translation>Die Quelldatei konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Failed to write file</source>
+        <translation>Die Datei konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Complete: %d records</source>
+        <translation>Fertig: %d Datensätze</translation>
+    </message>
+    <message>
+        <source>NMEA</source>
+        <translation>NMEA</translation>
+    </message>
+    <message>
+        <source>GPX</source>
+        <translation>GPX</translation>
+    </message>
+    <message>
+        <source>KML</source>
+        <translation>KML</translation>
+    </message>
+    <message>
+        <source>Download &amp; delete</source>
+        <translation>Herunterladen und löschen</translation>
+    </message>
+    <message>
+        <source>Download only</source>
+        <translation>Nur herunterladen</translation>
+    </message>
+    <message>
+        <source>Delete only</source>
+        <translation>Nur löschen</translation>
+    </message>
+    <message>
+        <source>Query datalog info</source>
+        <translation>Datenlog-Info abfragen</translation>
+    </message>
+    <message>
+        <source>Failed to obtain datalog information</source>
+        <translation>Die Datenlog-Informationen konnten nicht abgefragt werden</translation>
+    </message>
+    <message>
+        <source>No data record</source>
+        <translation>Keine Datensätze vorhanden</translation>
+    </message>
+    <message>
+        <source>Successful</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message>
+        <source>Please input file name</source>
+        <translation>Bitte einen Dateinamen eingeben</translation>
+    </message>
+    <message>
+        <source>Failed to open file</source>
+        <translation>Die Datei konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Downloaded %d records</source>
+        <translation>%d Datensätze heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Delete all data?</source>
+        <translation>Alle Daten löschen?</translation>
+    </message>
+    <message>
+        <source>Failed to delete device record</source>
+        <translation>Die Datensätze im Gerät konnten nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>Please stop download before changing page</source>
+        <translation>Bitte das Herunterladen vor dem Seitenwechsel anhalten</translation>
+    </message>
+    <message>
+        <source>Write datalogs to file</source>
+        <translation>Datenlogs in Datei schreiben</translation>
+    </message>
+    <message>
+        <source>Waiting ...</source>
+        <translation>Bitte warten ...</translation>
+    </message>
+    <message>
+        <source>Process Data After Download</source>
+        <translation>Daten nach dem Herunterladen verarbeiten</translation>
+    </message>
+    <message>
+        <source>Failed to obtain virtual com port setting</source>
+        <translation>Die Einstellung der virtuellen COM-Ports konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Failed to startup navigation software.
+Please check your setting of map application path. </source>
+        <translation>Die Navigationssoftware konnte nicht gestartet werden.
+Bitte den Pfad der Kartenanwendung prüfen.</translation>
+    </message>
+    <message>
+        <source>Failed to serve the feed on the network at %1</source>
+        <translation>Die NMEA-Daten konnten im Netzwerk nicht unter %1 bereitgestellt werden</translation>
+    </message>
+    <message>
+        <source>Please input a network port (1-65535), or an address and port</source>
+        <translation>Bitte einen Netzwerkport (1–65535) oder Adresse und Port eingeben</translation>
+    </message>
+</context>
+<context>
     <name>PasswordDialog</name>
     <message>
         <source>Enter Password</source>
@@ -418,13 +641,6 @@ Sind Sie sicher?</translation>
     <message>
         <source>Password:</source>
         <translation>Passwort:</translation>
-    </message>
-</context>
-<context>
-    <name>PlaceholderPage</name>
-    <message>
-        <source>The %1 settings are not available in this version.</source>
-        <translation>Die Einstellungen „%1“ sind in dieser Version nicht verfügbar.</translation>
     </message>
 </context>
 <context>
@@ -517,6 +733,96 @@ Möchten Sie das Protokoll wechseln?</translation>
     <message>
         <source>Please enter an integer between %1 and %2.</source>
         <translation>Bitte eine ganze Zahl zwischen %1 und %2 eingeben.</translation>
+    </message>
+</context>
+<context>
+    <name>datalog::CConnectToMapDlg</name>
+    <message>
+        <source>Connect to Map</source>
+        <translation>Mit Karte verbinden</translation>
+    </message>
+    <message>
+        <source>NMEA Sentences</source>
+        <translation>NMEA-Sätze</translation>
+    </message>
+    <message>
+        <source>GPS Port:</source>
+        <translation>GPS-Port:</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>Baud Rate:</source>
+        <translation>Baudrate:</translation>
+    </message>
+    <message>
+        <source>Play Speed:</source>
+        <translation>Wiedergabetempo:</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>Also serve the NMEA lines to every client of this TCP port</source>
+        <translation>Die NMEA-Zeilen auch an jeden Client dieses TCP-Ports senden</translation>
+    </message>
+    <message>
+        <source>Auto Replay</source>
+        <translation>Automatisch wiederholen</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>datalog::CDownloadData</name>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modus:</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Progress:</source>
+        <translation>Fortschritt:</translation>
+    </message>
+    <message>
+        <source>Recorded Number:</source>
+        <translation>Anzahl Datensätze:</translation>
+    </message>
+    <message>
+        <source>Remaining Space:</source>
+        <translation>Freier Speicher:</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
     </message>
 </context>
 </TS>

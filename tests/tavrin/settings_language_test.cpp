@@ -1,14 +1,19 @@
 // The receiver settings pages of the sheet in the user's language: tavrin
 // started with ORLETTA_LANG=de finds tavrin_de.qm next to the program and the
 // pages' labels, lists, dialog and messages come out German; started in
-// English, they stay the program's own texts.
+// English, they stay the program's own texts. The same for the Download page
+// of the datalog pages.
 #include "gui_fixture.h"
 
 #include <tavrin_application.h>
 
+#include <datalog/download.h>
+#include <datalog/download_page.h>
+#include <datalog/sheet_option.h>
 #include <settings/settings_pages.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QMap>
 
@@ -177,6 +182,51 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
   QVERIFY(sawDialog);
 }
 
+// Starts tavrin in the language with the datalog pages switched on and
+// writes down what the Download page shows before any connection: the tabs,
+// its title and captions, the Mode list, the check box, the buttons and the
+// title and text of its wait dialog.
+void ReadTheDownloadPage(const char* language, Texts* seen) {
+  using datalog::CDownload;
+  TempRoot root;
+  ScriptedMessages messages;
+  QVERIFY(datalog::SetDatalogPagesShown(true));
+  LanguageEnvironment environment(language);
+  connection::CConnectionManager manager;
+  CTavrinApp app(manager);
+  QVERIFY(app.InitInstance());
+  CMainDlg* sheet = app.Sheet();
+  QVERIFY(sheet);
+  QCOMPARE(messages.shown, QStringList{});
+  QVERIFY(sheet->DatalogPagesAdded());
+
+  QStringList tabs;
+  for (int i = 0; i < sheet->Tabs()->count(); ++i) tabs << sheet->Tabs()->tabText(i);
+  (*seen)[QStringLiteral("tabs")] = tabs.join(u'|');
+
+  datalog::CDownloadData* page = sheet->DownloadPage();
+  QVERIFY(page);
+  sheet->Tabs()->setCurrentIndex(sheet->Tabs()->indexOf(sheet->Pages()[6]));
+  QCOMPARE(sheet->Tabs()->currentIndex(), 5);
+  (*seen)[QStringLiteral("title")] = page->windowTitle();
+  // The captions: the page's own labels, not the wait dialog's.
+  QStringList captions;
+  for (QLabel* label : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label->text().endsWith(u':')) captions << label->text();
+  (*seen)[QStringLiteral("captions")] = captions.join(u'|');
+  (*seen)[QStringLiteral("mode list")] = Items(qobject_cast<QComboBox*>(page->ControlWidget(CDownload::kIdMode)));
+  auto* processAfter = qobject_cast<QCheckBox*>(page->ControlWidget(CDownload::kIdProcessAfter));
+  QVERIFY(processAfter);
+  (*seen)[QStringLiteral("process after")] = processAfter->text();
+  auto buttonText = [page](int id) {
+    auto* button = qobject_cast<QAbstractButton*>(page->ControlWidget(id));
+    return button ? button->text() : QStringLiteral("<no button %1>").arg(id);
+  };
+  (*seen)[QStringLiteral("buttons")] = buttonText(CDownload::kIdStart) + u'|' + buttonText(CDownload::kIdStop);
+  QVERIFY(page->WaitDialog());
+  (*seen)[QStringLiteral("wait dialog")] = page->WaitDialog()->windowTitle() + u'|' + Labels(page->WaitDialog());
+}
+
 void CompareTexts(const Texts& seen, const Texts& expected) {
   QCOMPARE(seen.keys(), expected.keys());
   for (auto it = expected.cbegin(); it != expected.cend(); ++it)
@@ -242,6 +292,26 @@ const Texts kGerman{
     {"digit message", "Bitte nur Ziffern (0–9) eingeben"},
 };
 
+const Texts kEnglishDownload{
+    {"tabs", "Connection|Navigation|Mode|Configuration|Datalog|Download|Processing|About"},
+    {"title", "Download"},
+    {"captions", "Mode:|File Name:|Progress:|Recorded Number:|Remaining Space:"},
+    {"mode list", "Download & delete|Download only|Delete only|Query datalog info"},
+    {"process after", "Process Data After Download"},
+    {"buttons", "Start|Stop"},
+    {"wait dialog", "Write datalogs to file|Waiting ..."},
+};
+
+const Texts kGermanDownload{
+    {"tabs", "Verbindung|Navigation|Modus|Konfiguration|Datenlog|Herunterladen|Verarbeitung|Info"},
+    {"title", "Herunterladen"},
+    {"captions", "Modus:|Dateiname:|Fortschritt:|Anzahl Datensätze:|Freier Speicher:"},
+    {"mode list", "Herunterladen und löschen|Nur herunterladen|Nur löschen|Datenlog-Info abfragen"},
+    {"process after", "Daten nach dem Herunterladen verarbeiten"},
+    {"buttons", "Start|Stopp"},
+    {"wait dialog", "Datenlogs in Datei schreiben|Bitte warten ..."},
+};
+
 }  // namespace
 
 class SettingsLanguageTest : public QObject {
@@ -266,6 +336,19 @@ class SettingsLanguageTest : public QObject {
     ReadTheSettingsPages("en", &seen);
     if (QTest::currentTestFailed()) return;
     CompareTexts(seen, kEnglish);
+  }
+
+  // The Download page in German, and in English again right after: its
+  // window texts and the list items and check box its logic fills in.
+  void downloadPageSpeaksGermanAndEnglishStaysEnglish() {
+    Texts german;
+    ReadTheDownloadPage("de", &german);
+    if (QTest::currentTestFailed()) return;
+    CompareTexts(german, kGermanDownload);
+    Texts english;
+    ReadTheDownloadPage("en", &english);
+    if (QTest::currentTestFailed()) return;
+    CompareTexts(english, kEnglishDownload);
   }
 };
 
