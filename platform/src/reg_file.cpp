@@ -33,6 +33,14 @@ std::string_view Body(std::string_view line) {
   return line;
 }
 
+// Whether the last line of text ends in the "\" that continues a value.
+bool EndsOpen(std::string_view text) {
+  std::string_view last = Body(text);
+  const size_t nl = last.rfind('\n');
+  if (nl != std::string_view::npos) last.remove_prefix(nl + 1);
+  return !last.empty() && last.back() == '\\';
+}
+
 // Reads a quoted string starting at text[pos] == '"'; on success pos is just
 // past the closing quote.
 bool ReadQuoted(std::string_view text, size_t& pos, std::string* out) {
@@ -221,18 +229,6 @@ struct Document::Impl {
   std::deque<std::string> ownedPaths;  // of keys this program made
 
   void Split();
-  // Whether leaving out item i would let the open continuation of the value
-  // before it take in the indented line after it as its own.
-  bool WouldJoinOnDelete(uint32_t i) const {
-    if (i == 0 || i + 1 >= items.size()) return false;
-    const Item& before = items[i - 1];
-    if (before.kind != ItemKind::Value || before.deleted) return false;
-    const std::string_view text = Text({false, i - 1});
-    const std::string_view last = Body(text.substr(text.rfind('\n', text.size() - 2) + 1));
-    if (last.empty() || last.back() != '\\') return false;
-    const char next = source[items[i + 1].begin];
-    return next == ' ' || next == '\t';
-  }
   std::string_view Text(Ref r) const {
     if (r.added) return added[r.index].text;
     const Item& it = items[r.index];
@@ -372,14 +368,26 @@ std::string Document::Format() const {
   std::string out;
   out.reserve(d.source.size() + 256);
   if (d.source.empty()) out.append(kHeader).append(d.eol);
+  // Whether what was written last is a value left open by a trailing "\":
+  // an indented line written straight after it would be read as its
+  // continuation. In the file as read the two were apart (the reader would
+  // have joined them otherwise), so only a deleted line can bring them
+  // together, and an empty line keeps them apart.
+  bool openValue = false;
   auto emitNew = [&](const Added& a) {
     if (a.deleted) return;
     // The last line read may lack its line end; a lone "\r" there is half of one.
     if (!out.empty() && out.back() != '\n') out += out.back() == '\r' ? "\n" : d.eol;
     out += a.text;
+    openValue = false;
   };
   for (uint32_t i = 0; i < d.items.size(); ++i) {
-    if (!d.items[i].deleted) out.append(d.Text({false, i}));
+    if (!d.items[i].deleted) {
+      const std::string_view text = d.Text({false, i});
+      if (openValue && !text.empty() && (text[0] == ' ' || text[0] == '\t')) out += d.eol;
+      out.append(text);
+      openValue = d.items[i].kind == ItemKind::Value && EndsOpen(text);
+    }
     if (d.followers.empty()) continue;
     auto f = d.followers.find(i);
     if (f == d.followers.end()) continue;
@@ -491,16 +499,8 @@ bool Document::Delete(std::string_view keyPath, std::string_view name) {
   auto it = index.values.find(name);
   if (it == index.values.end() || it->second.empty()) return false;
   for (const Ref& r : it->second) {
-    if (r.added) {
-      d.added[r.index].deleted = true;
-    } else if (d.WouldJoinOnDelete(r.index)) {
-      // The value before ends in an open continuation and an indented line
-      // follows: an empty line in the deleted one's place keeps them apart.
-      d.replacements.push_back(d.eol);
-      d.items[r.index].replacement = int32_t(d.replacements.size() - 1);
-    } else {
-      d.items[r.index].deleted = true;
-    }
+    if (r.added) d.added[r.index].deleted = true;
+    else d.items[r.index].deleted = true;
   }
   index.values.erase(it);
   for (auto o = index.order.begin(); o != index.order.end(); ++o)

@@ -93,6 +93,11 @@ TEST(RegFile, DeletingAValueNeverLetsAnOpenContinuationSwallowTheNextLine) {
   EXPECT_EQ(reread.Find("K", "Open")->text, "hex:aa,\\");
   EXPECT_FALSE(reread.Find("K", "Gone"));
   EXPECT_EQ(reread.Find("K", "After")->dword, 2u);
+  // The same when the name is defined twice and both lines go.
+  Document twice("[HKEY_LOCAL_MACHINE\\K]\r\n\"Open\"=hex:aa,\\\r\n\"Gone\"=dword:00000001\r\n"
+                 "\"Gone\"=dword:00000002\r\n  03\r\n");
+  ASSERT_TRUE(twice.Delete("K", "Gone"));
+  EXPECT_EQ(Document(twice.Format()).Find("K", "Open")->text, "hex:aa,\\");
   // Without the open continuation before it, a deleted line simply goes.
   Document plain("[HKEY_LOCAL_MACHINE\\K]\r\n\"A\"=dword:00000001\r\n\"B\"=dword:00000002\r\n");
   ASSERT_TRUE(plain.Delete("K", "A"));
