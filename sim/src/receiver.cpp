@@ -4,6 +4,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -108,6 +109,12 @@ struct Receiver::Impl {
   int faults[kFaultKinds] = {};
   Ms replyDelay{0};
   int delayCount = 0;
+  // Commands answered with the error reply 03 code instead, and how often.
+  struct Refusal {
+    uint8_t code = 0;
+    int count = 0;
+  };
+  std::map<uint8_t, Refusal> refusals;
   std::array<bool, 6> queryOnce{};
   std::string loginWindow;  // last bytes seen in the configuration protocol
 
@@ -226,7 +233,15 @@ void Receiver::Impl::HandleInput(const uint8_t* data, size_t n) {
       }
       Trim(frames, kMaxRecordedItems);
       frames.push_back(item.payload);
-      ConfigReply reply = session.Handle(item.payload, now);
+      ConfigReply reply;
+      if (auto r = refusals.find(item.payload.empty() ? 0 : item.payload[0]);
+          r != refusals.end() && r->second.count != 0) {
+        if (r->second.count > 0) --r->second.count;
+        reply.hasReply = true;
+        reply.payload = {0x03, r->second.code};
+      } else {
+        reply = session.Handle(item.payload, now);
+      }
       VoidStaleBlocks();
       if (reply.logout) {
         inConfig = false;
@@ -547,6 +562,11 @@ void Receiver::InjectReplyFault(ReplyFault fault, int count) {
   impl_->faults[static_cast<int>(fault)] = count;
 }
 
+void Receiver::RefuseCommand(uint8_t id, uint8_t code, int count) {
+  std::lock_guard lock(impl_->mu);
+  impl_->refusals[id] = {code, count};
+}
+
 void Receiver::DelayReplies(std::chrono::milliseconds delay, int count) {
   std::lock_guard lock(impl_->mu);
   impl_->replyDelay = delay;
@@ -577,6 +597,7 @@ void Receiver::ClearFaults() {
   impl_->datalog.ClearFaults();
   impl_->replyDelay = Ms(0);
   impl_->delayCount = 0;
+  impl_->refusals.clear();
   impl_->silent = false;
 }
 

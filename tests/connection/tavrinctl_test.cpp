@@ -377,6 +377,21 @@ TEST_F(ConnectionTavrinctl, ArgumentsAreCheckedBeforeAnythingIsOpened) {
   EXPECT_TRUE(receiver->ReceivedBytes().empty());
 }
 
+// An error reply (03 xx) is the receiver refusing, not a receiver that did
+// not answer: the words say which.
+TEST_F(ConnectionTavrinctl, ErrorReplyToAQuerySaysTheReceiverRefused) {
+  auto receiver = StartReceiverOnCom(7);
+  receiver->RefuseCommand(kCmdGetBattery, 5, sim::Receiver::kForever);
+  ChildResult r = RunChild(kTavrinctl, {"--port", "7", "battery"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the receiver refused the"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(error code 5)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("did not answer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  // One send: an error reply is an answer, not a reason to ask again.
+  EXPECT_EQ(FramesWithId(*receiver, kCmdGetBattery), 1u);
+}
+
 TEST_F(ConnectionTavrinctl, DeviceThatIsNoSerialPortIsNamedWithTheReason) {
   const std::filesystem::path folder = root.path() / "not-a-port";
   std::filesystem::create_directories(folder);

@@ -169,6 +169,9 @@ class Receiver {
   // ---- Fault injection ----
   // Applies fault to the next count replies (kForever: until ClearFaults).
   void InjectReplyFault(ReplyFault fault, int count = 1);
+  // Answers the next count requests with command ID id by the error reply
+  // 03 code (kForever: until ClearFaults).
+  void RefuseCommand(uint8_t id, uint8_t code, int count = 1);
   // Holds the next count replies back by delay each.
   void DelayReplies(std::chrono::milliseconds delay, int count = 1);
   // Silent: neither streams nor answers; input is recorded and otherwise ignored.
