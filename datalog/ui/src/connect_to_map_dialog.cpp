@@ -7,6 +7,7 @@
 #include <settings/page_logic.h>
 
 #include "progress_page.h"
+#include "qt_translation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,15 +26,6 @@ namespace datalog {
 namespace {
 
 using M = CSendNMEAToMap;
-
-void InstallTranslation() {
-  static const bool installed = [] {
-    SetTextTranslator(
-        [](const char* text) { return QCoreApplication::translate(kTextContext, text).toStdString(); });
-    return true;
-  }();
-  (void)installed;
-}
 
 }  // namespace
 
@@ -57,7 +49,7 @@ class CConnectToMapDlg::Poster : public IFeedPoster {
 
 CConnectToMapDlg::CConnectToMapDlg(std::function<std::string()> mapAppPath, QWidget* parent)
     : QDialog(parent), widgets_(this), m_ConnectToMap(std::move(mapAppPath)) {
-  InstallTranslation();
+  InstallQtTranslation();
   setWindowTitle(tr("Connect to Map"));
   auto* layout = new QVBoxLayout(this);
 

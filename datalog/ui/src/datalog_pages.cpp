@@ -5,6 +5,7 @@
 #include <connection/connection_manager.h>
 #include <plat/machine.h>
 #include <plat/trace.h>
+#include <settings/page_logic.h>
 #include <settings/qt_page.h>
 
 #include <QCheckBox>
@@ -23,26 +24,14 @@
 
 #include "progress_page.h"
 #include "qt_file_dialogs.h"
+#include "qt_translation.h"
 
 using datalog::CConvertToNMEAFile;
 using datalog::CProcessData;
 
 namespace {
 
-// A failing operation of a logic object, as its window class reports it.
-void TraceFailure(int result, std::string_view memberAndOperation) {
-  if (!result) plat::Trace(std::string(memberAndOperation) + " Error");
-}
-
-// The logic's texts in the user's language, once a window shows them.
-void InstallTranslation() {
-  static const bool installed = [] {
-    datalog::SetTextTranslator(
-        [](const char* text) { return QCoreApplication::translate(datalog::kTextContext, text).toStdString(); });
-    return true;
-  }();
-  (void)installed;
-}
+using settings::TraceFailure;
 
 datalog::ConvertEnvironment Environment(connection::CConnectionManager& manager, QObject* dialog,
                                         std::function<void()> keepAlive) {
@@ -68,7 +57,7 @@ CConvertToNMEADlg::CConvertToNMEADlg(connection::CConnectionManager& manager, st
     : QDialog(parent),
       dialogs_(std::make_unique<datalog::QtFileDialogs>(this)),
       m_ConvertToNMEA(datalog::TheDatalogShared(), *dialogs_, Environment(manager, this, std::move(keepAlive))) {
-  InstallTranslation();
+  datalog::InstallQtTranslation();
   setObjectName(QStringLiteral("convertToNmeaDialog"));
   setWindowTitle(tr("Convert To NMEA"));
   auto* qtPage = new settings::QtPage(this);
@@ -155,7 +144,7 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
       page_(new settings::QtPage(this)),
       // A conversion keeps a connected receiver in its datalog mode.
       keepAlive_([&manager] { manager.m_CMDMsg.DatalogAck(); }) {
-  InstallTranslation();
+  datalog::InstallQtTranslation();
   setObjectName(QStringLiteral("processingContent"));
   auto* layout = new QVBoxLayout(this);
 

@@ -1,5 +1,8 @@
 #include <datalog/download_page.h>
 
+#include "progress_page.h"
+#include "qt_translation.h"
+
 #include <datalog/download_texts.h>
 #include <settings/page_logic.h>
 
@@ -26,42 +29,6 @@ namespace {
 using settings::TraceFailure;
 
 QString QtText(const char* text) { return QString::fromStdString(Tr(text)); }
-
-void InstallTranslation() {
-  static const bool installed = [] {
-    SetTextTranslator([](const char* text) {
-      return QCoreApplication::translate(kTextContext, text).toStdString();
-    });
-    return true;
-  }();
-  (void)installed;
-}
-
-// The progress bar as a control: its text is its position.
-class ProgressControl : public IControl {
- public:
-  explicit ProgressControl(QProgressBar* bar) : bar_(bar) {}
-  std::string Text() const override { return std::to_string(bar_->value()); }
-  void SetText(const std::string& text) override {
-    bar_->setValue(std::atoi(text.c_str()));
-  }
-  int Checked() const override { return 0; }
-  void SetChecked(int) override {}
-  int Selection() const override { return -1; }
-  void SetSelection(int) override {}
-  int Count() const override { return 0; }
-  std::string Item(int) const override { return {}; }
-  void AddItem(const std::string&) override {}
-  void DeleteItem(int) override {}
-  bool Enabled() const override { return bar_->isEnabled(); }
-  void Enable(bool enabled) override { bar_->setEnabled(enabled); }
-  bool Visible() const override { return bar_->isVisible(); }
-  void Show(bool visible) override { bar_->setVisible(visible); }
-  void Focus() override { bar_->setFocus(); }
-
- private:
-  QProgressBar* bar_;
-};
 
 // Runs a link command on a worker while the window keeps painting. User
 // input waits meanwhile (nothing can be clicked twice); a busy cursor says
@@ -125,7 +92,7 @@ void WriteLogDialog::Close() { hide(); }
 
 CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* parent)
     : QWidget(parent), page_(std::make_unique<Page>(this)), poster_(std::make_unique<Poster>(this)) {
-  InstallTranslation();
+  InstallQtTranslation();
   setWindowTitle(tr("Download"));
   setObjectName(QStringLiteral("downloadData"));
   using D = CDownload;
