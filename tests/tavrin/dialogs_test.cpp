@@ -8,6 +8,7 @@
 #include <page/message_boxes.h>
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <thread>
 
@@ -79,6 +80,53 @@ class DialogsTest : public QObject {
     QVERIFY(!boxes.Ask("Are you sure?"));
     QCOMPARE(seen, QMessageBox::Question);
     QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Cancel);
+  }
+
+  // One box at a time: a message raised while a box is open (the poll that
+  // finds the link broken under the count of the download it cut short)
+  // opens once that box is closed, never on top of it.
+  void aMessageRaisedWhileABoxIsOpenFollowsIt() {
+    QWidget window;
+    window.show();
+    page::QtMessages boxes(&window);
+    QList<QPointer<QMessageBox>> seen;  // a deleted box is no longer one of them
+    QStringList texts;  // in the order the boxes opened
+    QList<QMessageBox::Icon> icons;
+    int mostAtOnce = 0;
+    bool raised = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      int open = 0;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        ++open;
+        if (std::none_of(seen.begin(), seen.end(), [box](const auto& p) { return p.data() == box; })) {
+          seen << QPointer<QMessageBox>(box);
+          texts << box->text();
+          icons << box->icon();
+        }
+      }
+      mostAtOnce = std::max(mostAtOnce, open);
+      if (open == 0) return;
+      if (!raised) {
+        // The broken link is raised while the first box is open, from the
+        // window's event loop as a finished poll raises it.
+        raised = true;
+        QTimer::singleShot(0, [&] { boxes.Show("Connection is broken", page::MessageKind::kError); });
+        return;
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->defaultButton()->click();
+    });
+    watch.start();
+    boxes.Show("Downloaded 922 records", page::MessageKind::kInformation);
+    QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 2, 10000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    watch.stop();
+    QCOMPARE(texts, (QStringList{"Downloaded 922 records", "Connection is broken"}));
+    QCOMPARE(icons, (QList<QMessageBox::Icon>{QMessageBox::Information, QMessageBox::Critical}));
+    QCOMPARE(mostAtOnce, 1);
   }
 
   // The factory-reset question keeps its three lines: the box is as wide as

@@ -7,12 +7,14 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 
 namespace page {
 namespace {
@@ -42,6 +44,41 @@ QObject* Owner(QWidget* parent) {
   return parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
 }
 
+// One box at a time. A message raised while a box of the program is open
+// (the poll that finds the link broken under the count of the download it
+// cut short) waits for that box and opens after it, in the order raised;
+// it never stacks on it. Questions open at once: their caller waits for
+// the answer. Both are touched on the window's thread only.
+struct PendingMessage {
+  QPointer<QWidget> parent;
+  QString text;
+  MessageKind kind;
+};
+int g_openBoxes = 0;
+std::deque<PendingMessage> g_pending;
+
+void ShowNextPending();
+
+// Runs a box to its end, counted as open meanwhile; once the last open box
+// has closed, the next waiting message follows from the event loop, so the
+// caller of this one goes on first.
+int RunBox(QMessageBox* box) {
+  ++g_openBoxes;
+  const int answer = box->exec();
+  delete box;
+  --g_openBoxes;
+  if (g_openBoxes == 0 && !g_pending.empty())
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &ShowNextPending, Qt::QueuedConnection);
+  return answer;
+}
+
+void ShowNextPending() {
+  if (g_openBoxes > 0 || g_pending.empty()) return;  // the box open now calls again
+  PendingMessage next = std::move(g_pending.front());
+  g_pending.pop_front();
+  RunBox(NewMessageBox(ShownParent(next.parent), next.text, next.kind, false));
+}
+
 }  // namespace
 
 QMessageBox* NewMessageBox(QWidget* parent, const QString& text, MessageKind kind, bool question) {
@@ -67,20 +104,20 @@ QMessageBox* NewMessageBox(QWidget* parent, const QString& text, MessageKind kin
 void QtMessages::Show(const std::string& text, MessageKind kind) {
   if (IMessages* replacement = g_replacement.load()) return replacement->Show(text, kind);
   OnUiThread(Owner(parent_), [&] {
-    QMessageBox* box = NewMessageBox(ShownParent(parent_), QString::fromStdString(text), kind, false);
-    box->exec();
-    delete box;
+    if (g_openBoxes > 0 || !g_pending.empty()) {
+      g_pending.push_back({parent_, QString::fromStdString(text), kind});
+      ShowNextPending();  // nothing open: the earlier ones first, then this
+      return;
+    }
+    RunBox(NewMessageBox(ShownParent(parent_), QString::fromStdString(text), kind, false));
   });
 }
 
 bool QtMessages::Ask(const std::string& text) {
   if (IMessages* replacement = g_replacement.load()) return replacement->Ask(text);
   return OnUiThread(Owner(parent_), [&] {
-    QMessageBox* box = NewMessageBox(ShownParent(parent_), QString::fromStdString(text),
-                                     MessageKind::kInformation, true);
-    const bool ok = box->exec() == QMessageBox::Ok;
-    delete box;
-    return ok;
+    return RunBox(NewMessageBox(ShownParent(parent_), QString::fromStdString(text),
+                                MessageKind::kInformation, true)) == QMessageBox::Ok;
   });
 }
 
