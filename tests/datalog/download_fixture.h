@@ -27,12 +27,16 @@
 
 class ScriptedBoxes : public page::IMessages {
  public:
-  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind kind) override {
+    shown.push_back(text);
+    kinds.push_back(kind);
+  }
   bool Ask(const std::string& text) override {
     asked.push_back(text);
     return answer;
   }
   std::vector<std::string> shown;
+  std::vector<page::MessageKind> kinds;  // one for each shown message
   std::vector<std::string> asked;
   bool answer = true;
 };

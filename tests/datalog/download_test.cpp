@@ -35,8 +35,9 @@ TEST_F(DownloadTest, CreateFillsTheModesAndShowsTheStartState) {
                                                     "Delete only", "Query datalog info"}));
   EXPECT_EQ(mode.Selection(), 0);
   EXPECT_EQ(At(CDownload::kIdPercent).Text(), "0 %");
-  EXPECT_EQ(At(CDownload::kIdRecorded).Text(), "0");
-  EXPECT_EQ(At(CDownload::kIdRemaining).Text(), "0.00 %");
+  // Nothing asked yet: no counts (see download_messages_test).
+  EXPECT_EQ(At(CDownload::kIdRecorded).Text(), "");
+  EXPECT_EQ(At(CDownload::kIdRemaining).Text(), "");
   EXPECT_EQ(At(CDownload::kIdProcessAfter).Checked(), 1);
   EXPECT_TRUE(At(CDownload::kIdStart).Enabled());
   EXPECT_FALSE(At(CDownload::kIdStop).Enabled());

@@ -111,6 +111,7 @@ int CConnectionManager::Connect(int port, int baud) {
   batteryFailures_ = 0;
   if (RunWorker(WorkerJob::kConnect) && passwordRequired_ == 1) AskPassword();
   if (state_ == kConnected) {
+    ++connectionSerial_;
     ReadAllParams();
     return 1;
   }
@@ -127,6 +128,7 @@ int CConnectionManager::AutoScan() {
   batteryFailures_ = 0;
   if (RunWorker(WorkerJob::kScan) && passwordRequired_ == 1) AskPassword();
   if (state_ == kConnected) {
+    ++connectionSerial_;
     ReadAllParams();
     return 1;
   }

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace datalog {
 namespace {
@@ -45,6 +46,17 @@ bool EndsWithTxt(const std::string& path) {
          std::tolower((unsigned char)tail[2]) == 'x' && std::tolower((unsigned char)tail[3]) == 't';
 }
 
+// The datalog text file's name: ".txt" is added when missing, so that the
+// Processing page's "*.txt" list shows the file. A name that is there and
+// is no plain file (a device, a pipe) is meant as it is.
+std::string WithTxtExtension(const std::string& path) {
+  if (EndsWithTxt(path)) return path;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return path;
+  return path + ".txt";
+}
+
 }  // namespace
 
 const std::vector<int>& CDownload::ControlIds() {
@@ -60,10 +72,10 @@ CDownload::CDownload(connection::CConnectionManager& manager, IPagePoster& poste
 
 CDownload::~CDownload() { StopAndWait(); }
 
-void CDownload::Show(const char* text) { ShowText(Tr(text)); }
+void CDownload::Show(const char* text, MessageKind kind) { ShowText(Tr(text), kind); }
 
-void CDownload::ShowText(const std::string& text) {
-  if (page_) page_->Messages().Show(text);
+void CDownload::ShowText(const std::string& text, MessageKind kind) {
+  if (page_) page_->Messages().Show(text, kind);
 }
 
 bool CDownload::Ask(const char* text) { return page_ && page_->Messages().Ask(Tr(text)); }
@@ -92,9 +104,16 @@ int CDownload::Create(IPage* page) {
   return UpdateUI();
 }
 
+bool CDownload::CountsKnown() const {
+  return countsOf_ != 0 && manager_.IsConnected() && countsOf_ == manager_.ConnectionSerial();
+}
+
+// Counts that no query of the receiver connected now gave are not shown:
+// "0.00 %" would read as a full memory.
 void CDownload::ShowCounts() {
-  recordedText_->SetText(Printf("%d", int(recorded_)));
-  remainingText_->SetText(RemainingText(remaining_));
+  const bool known = CountsKnown();
+  recordedText_->SetText(known ? Printf("%d", int(recorded_)) : std::string());
+  remainingText_->SetText(known ? RemainingText(remaining_) : std::string());
 }
 
 int CDownload::UpdateUI() {
@@ -121,7 +140,7 @@ void CDownload::ApplyEnableRules() {
 int CDownload::ChooseSavedFileName(const std::string& chosen) {
   if (!page_) return 0;
   if (chosen.empty()) return 1;  // the dialog was cancelled
-  fileNameText_ = EndsWithTxt(chosen) ? chosen : chosen + ".txt";
+  fileNameText_ = WithTxtExtension(chosen);
   fileName_->SetText(fileNameText_);
   return 1;
 }
@@ -153,15 +172,16 @@ int CDownload::Query() {
   float share = 0.0f;
   if (RunLinkCommand([&] { return manager_.m_CMDMsg.GetDatalogInfo(&records, &share); }) !=
       kResultOk) {
-    Show(kTextInfoFailed);
+    Show(kTextInfoFailed, MessageKind::kError);
     return 0;
   }
   recorded_ = records;
   remaining_ = share;
+  countsOf_ = manager_.ConnectionSerial();
   if (recorded_ == 0)
-    Show(kTextNoDataRecord);
+    Show(kTextNoDataRecord, MessageKind::kInformation);
   else if (modeIndex_ == kQueryInfo)
-    Show(kTextSuccessful);
+    Show(kTextSuccessful, MessageKind::kInformation);
   return 1;
 }
 
@@ -188,17 +208,20 @@ int CDownload::StartDownload() {
 int CDownload::StartTransfer() {
   const std::tm now = clock_();
   if (fileNameText_.empty()) {
-    Show(kTextInputFileName);
+    Show(kTextInputFileName, MessageKind::kWarning);
     return 0;
   }
+  // A typed name gets its extension as a chosen one does.
+  fileNameText_ = WithTxtExtension(fileNameText_);
+  fileName_->SetText(fileNameText_);
   if (!file_.Open(fileNameText_)) {
-    Show(kTextOpenFileFailed);
+    Show(kTextOpenFileFailed, MessageKind::kError);
     return 0;
   }
   SetLastDatalogFileName(fileNameText_);
   if (!file_.WriteHeader(now, manager_.DeviceName(), recorded_)) {
     file_.Close();
-    Show(kTextOpenFileFailed);
+    Show(kTextOpenFileFailed, MessageKind::kError);
     return 0;
   }
 
@@ -208,7 +231,7 @@ int CDownload::StartTransfer() {
     const uint32_t baud = link.BaudRate();
     const int port = link.PortNumber();
     if (link.OpenPort(kTransferBaud, port) != 0) {
-      ShowText(connection::FailedToOpenText(port));
+      ShowText(connection::FailedToOpenText(port), MessageKind::kError);
       file_.Close();
       return 0;
     }
@@ -292,7 +315,8 @@ void CDownload::RestoreSpeed(bool quiet) {
   const int port = link.PortNumber();
   const uint32_t baud = previousBaud_;
   previousBaud_ = kTransferBaud;
-  if (link.OpenPort(baud, port) != 0 && !quiet) ShowText(connection::FailedToOpenText(port));
+  if (link.OpenPort(baud, port) != 0 && !quiet)
+    ShowText(connection::FailedToOpenText(port), MessageKind::kError);
 }
 
 int CDownload::DownloadThreadExit() {
@@ -309,7 +333,11 @@ int CDownload::DownloadThreadExit() {
   const bool hadFile = file_.IsOpen();
   EndFile();
   if (outcome_.complete && deleteAfter_ && !stopFlag_.load()) Delete();
-  if (hadFile) ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)));
+  // The count is news when the log came whole or the user stopped it; a
+  // download the receiver or the disk cut short is a failure.
+  if (hadFile)
+    ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)),
+             outcome_.complete || stopFlag_.load() ? MessageKind::kInformation : MessageKind::kError);
   progress_ = 0;
   DownloadProgress(0);
   if (progressObserver_) progressObserver_(0, outcome_.received);
@@ -321,13 +349,13 @@ int CDownload::DownloadThreadExit() {
 int CDownload::Delete() {
   if (!Ask(kTextDeleteAll) || recorded_ == 0) return 1;
   if (RunLinkCommand([this] { return manager_.m_CMDMsg.DeleteDatalogs(); }) != kResultOk) {
-    if (modeIndex_ == kDeleteOnly) Show(kTextDeleteFailed);
+    if (modeIndex_ == kDeleteOnly) Show(kTextDeleteFailed, MessageKind::kError);
     return 0;
   }
   recorded_ = 0;
   remaining_ = 1.0f;
   if (page_) ShowCounts();
-  if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful);
+  if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful, MessageKind::kInformation);
   return 1;
 }
 
@@ -351,9 +379,11 @@ void CDownload::StopAndWait() {
   EndFile();
 }
 
+bool CDownload::Downloading() const { return manager_.DownloadActive() || JobRunning(); }
+
 bool CDownload::CanLeavePage() {
-  if (!manager_.DownloadActive() && !JobRunning()) return true;
-  Show(kTextStopFirst);
+  if (!Downloading()) return true;
+  Show(kTextStopFirst, MessageKind::kWarning);
   return false;
 }
 

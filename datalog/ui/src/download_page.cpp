@@ -126,8 +126,8 @@ CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* p
   page_->progress = std::make_unique<ProgressControl>(bar);
   qt.Add(D::kIdPercent, percent);
 
-  auto* recorded = new QLabel(QStringLiteral("0"));
-  auto* remaining = new QLabel(QStringLiteral("0.00 %"));
+  auto* recorded = new QLabel;  // blank until the receiver is asked
+  auto* remaining = new QLabel;
   grid->addWidget(new QLabel(tr("Recorded Number:")), 3, 0);
   grid->addWidget(recorded, 3, 1);
   grid->addWidget(new QLabel(tr("Remaining Space:")), 4, 0);

@@ -92,6 +92,10 @@ class CConnectionManager {
   // Stores "ComPort" = port and takes it as comPort; shows "Failed to save
   // com port number" when the value cannot be written.
   int SaveComPort(uint32_t port);
+  // Stores "MapApp" = path and takes it as the map application path; 0 (and
+  // nothing changed) when the value cannot be written or the path is longer
+  // than kMapAppPathMax, which would not be read back whole.
+  int SaveMapAppPath(const std::string& path);
   int Connect(int port, int baud);
   int AutoScan();
   int Disconnect();
@@ -101,6 +105,9 @@ class CConnectionManager {
   // closes. Thread: the one that ran the command.
   int DisconnectQuickly(uint32_t pauseMs);
   bool IsConnected() const { return state_.load() == kConnected; }
+  // Counts the connections made: 1 for the first, a new number for each
+  // later one, so that a page can tell another receiver from the one it asked.
+  uint32_t ConnectionSerial() const { return connectionSerial_.load(); }
   bool IsLoggedIn() const { return loggedIn_.load() != 0; }
   int PollBattery();
   int ReadAllParams();
@@ -171,6 +178,7 @@ class CConnectionManager {
   uint32_t comPort_ = 1;
   std::atomic<uint32_t> passwordRequired_{0};
   std::atomic<uint32_t> state_{kNotConnected};
+  std::atomic<uint32_t> connectionSerial_{0};
   std::atomic<uint32_t> batteryFailures_{0};
   std::atomic<uint32_t> downloadActive_{0};
   std::atomic<bool> convertActive_{false};

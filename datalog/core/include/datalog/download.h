@@ -24,6 +24,7 @@ namespace datalog {
 
 using page::IControl;
 using page::IPage;
+using page::MessageKind;
 
 // Runs work later on the page's thread, in the order posted. Thread-safe.
 class IPagePoster {
@@ -85,6 +86,8 @@ class CDownload {
   void StopAndWait();
   // Whether the page may be left; says why not when a download runs.
   bool CanLeavePage();
+  // A download, or a command of the page, holds the link: the page stays.
+  bool Downloading() const;
 
   // ---- Hooks ----
   // Shows the Processing page after a download; false when there is none.
@@ -104,6 +107,8 @@ class CDownload {
   // ---- State ----
   bool JobRunning() const { return job_ != nullptr; }
   uint32_t RecordedNumber() const { return recorded_; }
+  // Whether the counts come from a query of the receiver connected now.
+  bool CountsKnown() const;
   float RemainingSpace() const { return remaining_; }
   uint32_t Received() const { return outcome_.received; }
   uint32_t Written() const { return outcome_.written; }
@@ -117,8 +122,10 @@ class CDownload {
   int Delete();
   void ApplyEnableRules();
   void ShowCounts();
-  void Show(const char* text);
-  void ShowText(const std::string& text);
+  // Failures of the receiver, the port or the disk are errors, refused
+  // entries warnings, results information.
+  void Show(const char* text, MessageKind kind);
+  void ShowText(const std::string& text, MessageKind kind);
   bool Ask(const char* text);
   void EndFile();
   void RestoreSpeed(bool quiet);
@@ -147,6 +154,7 @@ class CDownload {
   int processAfterFlag_ = 1;
   uint32_t recorded_ = 0;
   float remaining_ = 0.0f;
+  uint32_t countsOf_ = 0;  // the connection the counts were queried on; 0 none
   bool deleteAfter_ = false;
   uint32_t previousBaud_ = kTransferBaud;
 
