@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -94,6 +97,8 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
   tabs_->setObjectName(QStringLiteral("pages"));
   tabs_->setUsesScrollButtons(false);  // all five tabs in view, as on a sheet
   tabs_->setCurrentIndex(0);
+  tabs_->tabBar()->installEventFilter(this);
+  tabs_->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->setSizeConstraint(QLayout::SetFixedSize);  // a sheet keeps its size
@@ -183,13 +188,57 @@ void CMainDlg::ActivateCurrentPage() {
 
 void CMainDlg::ShowDatalogPages() { g_showDatalogPages = true; }
 
+bool CMainDlg::PageHeld() const {
+  return tabs_->widget(currentIndex_) == m_DownloadData && download_->Downloading();
+}
+
+bool CMainDlg::TurnsPage(QObject* watched, QEvent* event) const {
+  QTabBar* bar = tabs_->tabBar();
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      if (watched != bar) return false;
+      const int index = bar->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+      return index >= 0 && index != bar->currentIndex();
+    }
+    case QEvent::Wheel:
+      return watched == bar;
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (watched == bar)
+        return key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Home ||
+               key->key() == Qt::Key_End;
+      // Ctrl+Tab and its kin reach the sheet from whichever page control
+      // has the focus.
+      const bool control = key->modifiers() & Qt::ControlModifier;
+      return watched == tabs_ && control &&
+             (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_PageUp ||
+              key->key() == Qt::Key_PageDown);
+    }
+    default:
+      return false;
+  }
+}
+
+// The page never changes under a running download, not even for a moment:
+// the user's move is held back here and answered with the reason.
+bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (TurnsPage(watched, event) && PageHeld()) {
+    // A click or a key is answered; the wheel, which sends many, is not.
+    if (event->type() != QEvent::Wheel) download_->CanLeave();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void CMainDlg::OnCurrentChanged(int index) {
   if (revertingPage_) return;
-  if (tabs_->widget(currentIndex_) == m_DownloadData && index != currentIndex_ &&
-      !download_->CanLeave()) {
+  if (index != currentIndex_ && PageHeld()) {
+    // Taken back before anything is drawn; then the reason.
     revertingPage_ = true;
     tabs_->setCurrentIndex(currentIndex_);
     revertingPage_ = false;
+    download_->CanLeave();
     return;
   }
   currentIndex_ = index;

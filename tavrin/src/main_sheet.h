@@ -33,6 +33,12 @@ class CMainDlg : public QWidget {
   explicit CMainDlg(connection::CConnectionManager& manager, QWidget* parent = nullptr);
   ~CMainDlg() override;
 
+ protected:
+  // Holds the user's page changes back while a download runs.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
+
   // Dialog initialisation: the manager's Init (registry settings, version
   // text) first, then the first page, then the window icon.
   void OnInitDialog();
@@ -61,8 +67,15 @@ class CMainDlg : public QWidget {
   void KeepHidden(SheetPage* page);
   void ActivateCurrentPage();
   void ShowBusy(bool busy);
-  // A page change; refused (back to the Download page) while a download runs.
+  // A page change. While a download runs none comes from the user (see
+  // eventFilter); one made by the program is taken back before anything is
+  // drawn.
   void OnCurrentChanged(int index);
+  // The Download page holds the sheet while its download runs.
+  bool PageHeld() const;
+  // Whether the event would turn the sheet to another page: a click on
+  // another tab, the wheel over the tabs, the keys that change tabs.
+  bool TurnsPage(QObject* watched, QEvent* event) const;
   void HookManager();
   void UnhookManager();
 

@@ -48,6 +48,7 @@ class ScriptedMessages : public page::IMessages {
     page::OnUiThread(qApp, [&] {
       shown << QString::fromStdString(text);
       kinds.push_back(kind);
+      if (onShow) onShow();
     });
   }
   bool Ask(const std::string& text) override {
@@ -58,6 +59,8 @@ class ScriptedMessages : public page::IMessages {
   std::vector<page::MessageKind> kinds;  // one for each shown message
   QStringList asked;
   std::deque<bool> answers;
+  // Runs as each message is shown, while its box would be open.
+  std::function<void()> onShow;
 
  private:
   bool Answer(const QString& text) {

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTabBar>
 
 namespace {
 
@@ -124,6 +125,52 @@ class DownloadPageTest : public QObject {
     QCOMPARE(ui.sheet.Tabs()->currentWidget(), ui.sheet.ProcessingPage());
     ui.sheet.Tabs()->setCurrentIndex(downloadIndex);
     QTRY_VERIFY(start->isEnabled());
+  }
+
+  // While a download runs the sheet does not change page at all: a click on
+  // another tab or Ctrl+Tab is answered with the reason while the Download
+  // page stays in front, and no page change happens, not even for a moment.
+  void thePageDoesNotMoveDuringADownload() {
+    TempRoot root;
+    ScriptedMessages messages;
+    StoreComPort(kCom);
+    QVERIFY(datalog::SetDatalogPagesShown(true));
+    SimOnCom sim(kCom, LogReceiver(3000, /*pace=*/true));
+    QVERIFY(sim.started);
+    SheetUnderTest ui;
+    auto* page = OpenDownloadPage(ui);
+    QVERIFY(page);
+    QTabWidget* tabs = ui.sheet.Tabs();
+    QWidget* downloadPage = tabs->currentWidget();
+    qobject_cast<QComboBox*>(page->ControlWidget(CDownload::kIdMode))->setCurrentIndex(1);
+    qobject_cast<QLineEdit*>(page->ControlWidget(CDownload::kIdFileName))
+        ->setText(QString::fromStdString((root.path() / "held.txt").string()));
+    QTest::mouseClick(qobject_cast<QPushButton*>(page->ControlWidget(CDownload::kIdStart)),
+                      Qt::LeftButton);
+    auto* bar = qobject_cast<QProgressBar*>(page->ControlWidget(CDownload::kIdProgress));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 2, 30000);
+
+    // What is in front while the reason is on screen.
+    QList<QWidget*> inFront;
+    messages.onShow = [&] { inFront << tabs->currentWidget(); };
+    QSignalSpy changes(tabs, &QTabWidget::currentChanged);
+    QTabBar* tabBar = tabs->tabBar();
+    QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(0).center());
+    QTest::keyClick(page->ControlWidget(CDownload::kIdStop), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(messages.shown.count("Please stop download before changing page"), 2);
+    QCOMPARE(inFront, (QList<QWidget*>{downloadPage, downloadPage}));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(tabs->currentWidget(), downloadPage);
+    QVERIFY(ui.manager.DownloadActive());
+    QCOMPARE(messages.kinds.front(), page::MessageKind::kWarning);
+
+    // Once it is over the tabs answer again.
+    QTest::mouseClick(qobject_cast<QPushButton*>(page->ControlWidget(CDownload::kIdStop)),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(messages.shown.last().startsWith("Downloaded "), 60000);
+    messages.onShow = nullptr;
+    QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(0).center());
+    QCOMPARE(tabs->currentIndex(), 0);
   }
 
   void aSilentReceiverDuringTheQueryDoesNotFreezeTheWindow() {

@@ -44,8 +44,10 @@ class CDownloadData : public QWidget {
 
   // The page became the active one.
   void Activate();
-  // Whether the sheet may change to another page now.
+  // Whether the sheet may change to another page now; says why not.
   bool CanLeave();
+  // Whether a download holds the page (asks nothing, shows nothing).
+  bool Downloading() const { return m_Download->Downloading(); }
   // The sheet is closing: stop a running download and wait for it.
   void StopAndWait();
   // Which page to show after a download with "Process Data After Download".
