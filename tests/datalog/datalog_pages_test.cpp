@@ -1,10 +1,13 @@
 // The Processing page and the Convert To NMEA dialog, driven through memory
 // controls as a user would drive the windows.
 #include <datalog/convert_to_nmea.h>
+#include <datalog/dialog_choices.h>
 #include <datalog/last_file.h>
 #include <datalog/processing_logic.h>
 
+#include <connection/connection_manager.h>
 #include <page/memory_page.h>
+#include <plat/registry.h>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +28,16 @@ namespace {
 
 class RecordedMessages : public page::IMessages {
  public:
-  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind kind) override {
+    shown.push_back(text);
+    kinds.push_back(kind);
+  }
   bool Ask(const std::string&) override { return true; }
   std::vector<std::string> shown;
+  std::vector<page::MessageKind> kinds;  // one for each shown message
 };
+
+using Kind = page::MessageKind;
 
 class ScriptedDialogs : public IFileDialogs {
  public:
@@ -158,6 +167,8 @@ TEST_F(ProcessingPageTest, ConvertStoresFirstThenChecks) {
   At(P::kIdEndMinute).SetSelection(0);  // begin = end is a working time
   EXPECT_EQ(logic_.StoreAndCheck(), 1);
   EXPECT_EQ(messages_.shown.size(), 2u);
+  // Both are entries the user corrects: warnings.
+  EXPECT_EQ(messages_.kinds, std::vector<Kind>(2, Kind::kWarning));
   EXPECT_EQ(LastDatalogFileName(), "trip.txt");
   // Other data types do not look at the time.
   At(P::kIdEndHour).SetSelection(0);
@@ -237,6 +248,30 @@ TEST_F(ConvertDialogTest, FormatChoiceRenamesTheTargetAndSetsTheBoxes) {
   EXPECT_TRUE(At(C::kIdGGA).Enabled());
 }
 
+// The format chosen last opens the dialog the next time, stored by name.
+TEST_F(ConvertDialogTest, TheDialogRemembersItsFormat) {
+  {
+    auto logic = Make();
+    EXPECT_EQ(At(C::kIdFormat).Selection(), 0);  // nothing stored: NMEA
+    At(C::kIdFormat).SetSelection(2);
+    ASSERT_EQ(logic->FormatChanged(), 1);
+  }
+  auto key = plat::RegKey::Open(connection::kRegistryKey);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->QueryString(kConvertFormatValue).value_or(""), "kml");
+  page::MemoryPage again({C::kIdOk, C::kIdFileName, C::kIdBrowse, C::kIdRMC, C::kIdGGA, C::kIdGLL, C::kIdVTG,
+                          C::kIdProgress, C::kIdStart, C::kIdStop, C::kIdFormat},
+                         messages_);
+  C next(shared_, dialogs_, {});
+  ASSERT_EQ(next.Create(&again), 1);
+  EXPECT_EQ(again.At(C::kIdFormat)->Selection(), 2);
+  EXPECT_EQ(again.At(C::kIdFileName)->Text(), (root_.path() / "trip.kml").string());
+  EXPECT_FALSE(again.At(C::kIdGGA)->Enabled());  // the sentences are NMEA's
+  // A value the program does not know opens with NMEA.
+  key->SetString(kConvertFormatValue, "bmp");
+  EXPECT_EQ(StoredConvertFormat(), OutputFormat::kNmea);
+}
+
 TEST_F(ConvertDialogTest, ChecksBeforeAnyJob) {
   WriteSource(3);
   auto logic = Make();
@@ -254,6 +289,8 @@ TEST_F(ConvertDialogTest, ChecksBeforeAnyJob) {
                                                         "Target file name can not be the same with source file name",
                                                         "Choose at least one NMEA sentence",
                                                         "Failed to open the source file"}));
+  // Refused entries are warnings, a file that cannot be read an error.
+  EXPECT_EQ(messages_.kinds, (std::vector<Kind>{Kind::kWarning, Kind::kWarning, Kind::kWarning, Kind::kError}));
   EXPECT_FALSE(logic->JobActive());
 }
 
@@ -278,6 +315,7 @@ TEST_F(ConvertDialogTest, TenRecordsWithGgaOnly) {
   EXPECT_TRUE(At(C::kIdStop).Enabled() || !logic->Running());
   ASSERT_TRUE(WaitForEnd(*logic));
   EXPECT_EQ(messages_.shown, (std::vector<std::string>{"Complete: 10 records"}));
+  EXPECT_EQ(messages_.kinds, std::vector<Kind>{Kind::kInformation});
   EXPECT_EQ(logic->Result(), 10);
   EXPECT_EQ(At(C::kIdProgress).Text(), "100");
   EXPECT_TRUE(At(C::kIdStart).Enabled());

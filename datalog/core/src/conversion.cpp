@@ -39,9 +39,13 @@ std::string DefaultTargetName(const std::string& source, OutputFormat format) {
   return base + FormatExtension(format);
 }
 
-Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, const char** message) {
+Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, const char** message,
+                                              page::MessageKind* kind) {
   const char* dummy = nullptr;
   const char*& text = message ? *message : dummy;
+  page::MessageKind unused = page::MessageKind::kWarning;
+  page::MessageKind& nature = kind ? *kind : unused;
+  nature = page::MessageKind::kWarning;
   text = CheckRequest(request);
   if (text) return kFailed;
   request_ = request;
@@ -53,6 +57,8 @@ Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, con
     text = kTextSameAsSource;
     return kFailed;
   }
+  // From here on a file failed.
+  nature = page::MessageKind::kError;
   if (!reader_.Open(request.source)) {
     text = kTextFailedToOpenSource;
     return kFailed;

@@ -1,6 +1,7 @@
 #include <datalog/convert_to_nmea.h>
 
 #include <datalog/datalog_texts.h>
+#include <datalog/dialog_choices.h>
 #include <datalog/last_file.h>
 #include <datalog/nmea_sentences.h>
 #include <datalog/record_filter.h>
@@ -33,6 +34,7 @@ int CConvertToNMEAFile::Create(page::IPage* page) {
                  kIdStop, kIdFormat})
     if (!page->Control(id)) return 0;
   page_ = page;
+  format_ = StoredConvertFormat();  // the one chosen last time
   for (const char* format : kTextFormats) C(kIdFormat)->AddItem(Tr(format));
   C(kIdFormat)->SetSelection(static_cast<int>(format_));
   const std::string source = LastDatalogFileName();
@@ -88,6 +90,7 @@ int CConvertToNMEAFile::FormatChanged() {
   }
   target_ = target;
   format_ = next;
+  if (!StoreConvertFormat(next)) plat::Trace("CConvertToNMEAFile: format not stored");
   UpdateControls();
   return 1;
 }
@@ -110,9 +113,10 @@ int CConvertToNMEAFile::StartConvert() {
   request.filter = shared_.processing;
 
   const char* message = nullptr;
-  const auto prepared = conversion_.Prepare(request, &message);
+  page::MessageKind kind = page::MessageKind::kError;
+  const auto prepared = conversion_.Prepare(request, &message, &kind);
   if (prepared != Conversion::kReady) {
-    if (message) page_->Messages().Show(Tr(message));
+    if (message) page_->Messages().Show(Tr(message), kind);
     return prepared == Conversion::kNothing ? 1 : 0;
   }
   request_ = request;
@@ -180,8 +184,8 @@ int CConvertToNMEAFile::ConvertEnded() {
     job_.reset();
   }
   const bool complete = conversion_.Close();
-  page_->Messages().Show(CompleteText(result_.load()));
-  if (!complete) page_->Messages().Show(Tr(kTextFailedToWrite));
+  page_->Messages().Show(CompleteText(result_.load()), page::MessageKind::kInformation);
+  if (!complete) page_->Messages().Show(Tr(kTextFailedToWrite), page::MessageKind::kError);
   UpdateControls();
   return 1;
 }

@@ -80,11 +80,11 @@ int ProcessingLogic::StoreAndCheck() {
   s.endHour = Index(C(kIdEndHour));
   s.endMinute = Index(C(kIdEndMinute));
   if (fileName.empty()) {
-    page_->Messages().Show(Tr(kTextInputFileName));
+    page_->Messages().Show(Tr(kTextInputFileName), page::MessageKind::kWarning);
     return 0;
   }
   if (s.dataType == kDataOvertime && !WorkingTimeInOrder(s)) {
-    page_->Messages().Show(Tr(kTextEndBeforeBegin));
+    page_->Messages().Show(Tr(kTextEndBeforeBegin), page::MessageKind::kWarning);
     return 0;
   }
   return 1;

@@ -10,6 +10,8 @@
 #include <datalog/processing_settings.h>
 #include <datalog/track_writer.h>
 
+#include <page/page_controls.h>
+
 #include <memory>
 #include <string>
 
@@ -40,8 +42,11 @@ class Conversion {
   };
 
   // Opens the source, reads its header and creates the target. A request
-  // that CheckRequest refuses is refused here too.
-  PrepareResult Prepare(const ConvertRequest& request, const char** message);
+  // that CheckRequest refuses is refused here too. *kind tells a refused
+  // request (a warning: the user can correct it) from a file that failed
+  // (an error).
+  PrepareResult Prepare(const ConvertRequest& request, const char** message,
+                        page::MessageKind* kind = nullptr);
   // Converts; the records handled (see ConvertRecords).
   int Run(int biasMinutes, const ConvertHooks& hooks);
   // Closes both files. False when the target could not be completed.
