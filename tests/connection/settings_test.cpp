@@ -1,4 +1,4 @@
-// The two registry settings and the version text.
+// The registry settings and the version text.
 #include "../platform/temp_root.h"
 #include "fake_ui.h"
 
@@ -63,6 +63,22 @@ TEST_F(ConnectionSettings, SaveComPortRemakesAMissingKey) {
   EXPECT_EQ(manager.SaveComPort(4), 1);
   EXPECT_EQ(plat::RegKey::Open(kRegistryKey)->QueryDword("ComPort"), 4u);
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// The Connect to Map dialog stores the map program as the user sets it.
+TEST_F(ConnectionSettings, SaveMapAppPathStoresWhatTheNextStartReads) {
+  manager.Init();
+  EXPECT_EQ(manager.SaveMapAppPath("/opt/my map/run"), 1);
+  EXPECT_EQ(manager.MapAppPath(), "/opt/my map/run");
+  CConnectionManager next;
+  EXPECT_EQ(next.LoadSettings(), 1);
+  EXPECT_EQ(next.MapAppPath(), "/opt/my map/run");
+  // A path longer than the setting reads back whole is refused; nothing changes.
+  EXPECT_EQ(manager.SaveMapAppPath(std::string(256, 'm')), 0);
+  EXPECT_EQ(manager.MapAppPath(), "/opt/my map/run");
+  EXPECT_EQ(plat::RegKey::Open(kRegistryKey)->QueryString("MapApp"), "/opt/my map/run");
+  EXPECT_EQ(manager.SaveMapAppPath(""), 1);  // cleared: no map program
+  EXPECT_EQ(manager.MapAppPath(), "");
 }
 
 TEST_F(ConnectionSettings, VersionTextCarriesTheFourPartVersion) {

@@ -260,10 +260,7 @@ TEST(FeedWithGpsd, GpsdReportsThePositionsOfTheRecords) {
   Boxes boxes;
   Poster poster;
   using M = CSendNMEAToMap;
-  page::MemoryPage page(
-      {M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay, M::kIdStop, M::kIdRmc,
-       M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort, M::kIdBaud, M::kIdNetwork, M::kIdNetworkPort},
-      boxes);
+  page::MemoryPage page(M::ControlIds(), boxes);
   CSendNMEAToMap logic([&] { return mapApp.string(); });
   ASSERT_EQ(logic.Create(&page, &poster), 1);
   EXPECT_EQ(page.At(M::kIdGpsPort)->Text(), "COM2:");

@@ -1,9 +1,11 @@
+#include <datalog/dialog_choices.h>
 #include <datalog/map_feed_texts.h>
 #include <datalog/last_file.h>
 #include <datalog/processing_settings.h>
 #include <datalog/send_nmea_to_map.h>
 #include <datalog/virtual_ports.h>
 
+#include <connection/connection_manager.h>
 #include <plat/device_map.h>
 #include <plat/registry.h>
 
@@ -35,11 +37,31 @@ using namespace datalog;
 using M = CSendNMEAToMap;
 using Clock = std::chrono::steady_clock;
 
+using Kind = page::MessageKind;
+
 class Boxes : public page::IMessages {
  public:
-  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind kind) override {
+    shown.push_back(text);
+    kinds.push_back(kind);
+  }
   bool Ask(const std::string&) override { return true; }
   std::vector<std::string> shown;
+  std::vector<page::MessageKind> kinds;  // one for each shown message
+};
+
+// Answers "..." with a path, or Cancel when it has none.
+class OpenAnswer : public IFileDialogs {
+ public:
+  bool ChooseOpen(const std::vector<std::string>&, std::string* path) override {
+    if (answer.empty()) return false;
+    *path = answer;
+    return true;
+  }
+  bool ChooseSave(const std::vector<std::string>& patterns, std::string* path) override {
+    return ChooseOpen(patterns, path);
+  }
+  std::string answer;
 };
 
 class Poster : public IFeedPoster {
@@ -124,10 +146,7 @@ class ConnectToMap : public ::testing::Test {
   std::string mapApp;
   Boxes boxes;
   Poster poster;
-  page::MemoryPage page{{M::kIdOk, M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay,
-                             M::kIdStop, M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort,
-                             M::kIdBaud, M::kIdNetwork, M::kIdNetworkPort},
-                            boxes};
+  page::MemoryPage page{M::ControlIds(), boxes};
   CSendNMEAToMap logic{[this] { return mapApp; }};
 };
 
@@ -302,11 +321,118 @@ TEST(MapFeed, AutoReplayOfAFileStartsOverWithRecordOne) {
   EXPECT_EQ(got.find("Datalogs"), std::string::npos);
 }
 
-TEST_F(ConnectToMap, DiscoveryFailureAsksToClose) {
+TEST_F(ConnectToMap, DiscoveryFailureNamesTheWayOutAndAsksToClose) {
   plat::RegKey::Open(kVirtualPortsKey)->DeleteValue(kMapPortValue);
   EXPECT_EQ(logic.Create(&page, &poster), 0);
-  EXPECT_EQ(boxes.shown, std::vector<std::string>{kTextNoVirtualPorts});
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  // The program's own words first, then how to make the pair.
+  EXPECT_EQ(boxes.shown[0].rfind(kTextNoVirtualPorts, 0), 0u) << boxes.shown[0];
+  EXPECT_NE(boxes.shown[0].find("tavrinctl virtual-pair"), std::string::npos) << boxes.shown[0];
+  EXPECT_EQ(boxes.kinds, std::vector<Kind>{Kind::kError});
   EXPECT_EQ(At(M::kIdGpsPort).Text(), "");
+}
+
+// The map program opens the map side's device: the dialog names it beside
+// the port's number.
+TEST_F(ConnectToMap, ShowsTheDeviceTheMapProgramOpens) {
+  const std::string mapSide = (root.path() / "virtual-pair" / "map").string();
+  plat::MapComPort(6, mapSide);
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  EXPECT_EQ(At(M::kIdGpsPort).Text(), "COM6:");
+  EXPECT_EQ(At(M::kIdGpsDevice).Text(), mapSide);
+  logic.ShutDown();
+  plat::UnmapComPort(6);
+  CSendNMEAToMap other{[] { return std::string(); }};
+  page::MemoryPage otherPage{M::ControlIds(), boxes};
+  ASSERT_EQ(other.Create(&otherPage, &poster), 1);
+  EXPECT_EQ(otherPage.At(M::kIdGpsDevice)->Text(), kTextNotInDeviceMap);
+}
+
+// The map program is set in the dialog and stored at once; Play starts the
+// program the field names.
+TEST_F(ConnectToMap, MapProgramIsSetInTheDialogAndStoredAtOnce) {
+  const auto runs = root.path() / "runs";
+  const std::string first = WriteScript("first map", "echo first >> '" + runs.string() + "'\n");
+  const std::string second = WriteScript("second map", "echo second >> '" + runs.string() + "'\n");
+  std::vector<std::string> stored;
+  OpenAnswer files;
+  mapApp = first;
+  CSendNMEAToMap editable{[this] { return mapApp; },
+                          [&](const std::string& path) {
+                            stored.push_back(path);
+                            mapApp = path;
+                            return true;
+                          },
+                          &files};
+  ASSERT_EQ(editable.Create(&page, &poster), 1);
+  EXPECT_EQ(At(M::kIdMapApp).Text(), first);
+  EXPECT_TRUE(At(M::kIdMapApp).Enabled());
+  EXPECT_TRUE(At(M::kIdMapAppBrowse).Enabled());
+  // Leaving the field unchanged stores nothing; a new path is stored.
+  ASSERT_EQ(editable.MapAppChanged(), 1);
+  EXPECT_TRUE(stored.empty());
+  At(M::kIdMapApp).SetText("  " + second + " ");
+  ASSERT_EQ(editable.MapAppChanged(), 1);
+  EXPECT_EQ(stored, std::vector<std::string>{second});
+  // "..." stores the chosen program; Cancel keeps the field.
+  files.answer = first;
+  ASSERT_EQ(editable.ChooseMapApp(), 1);
+  EXPECT_EQ(At(M::kIdMapApp).Text(), first);
+  EXPECT_EQ(stored.back(), first);
+  files.answer.clear();
+  ASSERT_EQ(editable.ChooseMapApp(), 1);
+  EXPECT_EQ(At(M::kIdMapApp).Text(), first);
+  // A path typed and then Play: stored and run, without leaving the field.
+  At(M::kIdMapApp).SetText(second);
+  Faster(32);
+  ASSERT_EQ(editable.StartConnect(), 1);
+  EXPECT_EQ(stored.back(), second);
+  EXPECT_TRUE(editable.MapApplication().Started());
+  // Choices are closed while playing.
+  EXPECT_FALSE(At(M::kIdMapApp).Enabled());
+  EXPECT_FALSE(At(M::kIdMapAppBrowse).Enabled());
+  editable.ShutDown();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(datalog_test::ReadFile(runs.string()).rfind("second", 0), 0u);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ConnectToMap, AMapProgramThatCannotBeStoredIsReported) {
+  CSendNMEAToMap refusing{[] { return std::string(); }, [](const std::string&) { return false; }};
+  ASSERT_EQ(refusing.Create(&page, &poster), 1);
+  At(M::kIdMapApp).SetText("/usr/bin/true");
+  EXPECT_EQ(refusing.MapAppChanged(), 0);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{kTextMapAppNotStored});
+  EXPECT_EQ(boxes.kinds, std::vector<Kind>{Kind::kError});
+  EXPECT_FALSE(At(M::kIdMapAppBrowse).Enabled());  // no file dialogs given
+  // Without a way to store it the path is only shown.
+  EXPECT_TRUE(At(M::kIdMapApp).Enabled());
+  CSendNMEAToMap shown{[] { return std::string("/opt/map"); }};
+  page::MemoryPage shownPage{M::ControlIds(), boxes};
+  ASSERT_EQ(shown.Create(&shownPage, &poster), 1);
+  EXPECT_EQ(shownPage.At(M::kIdMapApp)->Text(), "/opt/map");
+  EXPECT_FALSE(shownPage.At(M::kIdMapApp)->Enabled());
+  refusing.ShutDown();
+  shown.ShutDown();
+}
+
+// The play speed picked last opens the dialog the next time.
+TEST_F(ConnectToMap, TheDialogRemembersItsPlaySpeed) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  EXPECT_EQ(At(M::kIdSpeed).Selection(), 0);  // nothing stored: 1x
+  Faster(8);
+  ASSERT_EQ(logic.SpeedChanged(), 1);
+  auto key = plat::RegKey::Open(connection::kRegistryKey);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->QueryDword(kMapPlaySpeedValue).value_or(0), 8u);
+  CSendNMEAToMap next{[] { return std::string(); }};
+  page::MemoryPage nextPage{M::ControlIds(), boxes};
+  ASSERT_EQ(next.Create(&nextPage, &poster), 1);
+  EXPECT_EQ(nextPage.At(M::kIdSpeed)->Item(nextPage.At(M::kIdSpeed)->Selection()), "8x");
+  // A factor that is not in the list opens with 1x.
+  key->SetDword(kMapPlaySpeedValue, 3);
+  EXPECT_EQ(StoredPlaySpeedIndex(), 0);
+  next.ShutDown();
 }
 
 TEST_F(ConnectToMap, ChoicesThatCannotPlay) {
@@ -328,6 +454,8 @@ TEST_F(ConnectToMap, ChoicesThatCannotPlay) {
   EXPECT_EQ(boxes.shown,
             (std::vector<std::string>{kTextChooseSentence, kTextFailedToOpenSource, "\"Failed to open COM5\"",
                                       kTextFormatIncorrect, kTextBadNetworkPort}));
+  EXPECT_EQ(boxes.kinds, (std::vector<Kind>{Kind::kWarning, Kind::kError, Kind::kError, Kind::kError,
+                                            Kind::kWarning}));
   EXPECT_EQ(logic.PlayState(), kPlayStopped);
   EXPECT_TRUE(At(M::kIdPlay).Enabled());
 }
@@ -346,6 +474,7 @@ TEST_F(ConnectToMap, MissingMapApplicationIsReportedAndTheFeedStillRuns) {
   ASSERT_EQ(logic.Create(&page, &poster), 1);
   ASSERT_EQ(logic.StartConnect(), 1);
   EXPECT_EQ(boxes.shown, std::vector<std::string>{kTextMapAppFailed});
+  EXPECT_EQ(boxes.kinds, std::vector<Kind>{Kind::kError});
   EXPECT_EQ(logic.PlayState(), kPlayPlaying);
   EXPECT_NE(pty.Drain(1500).find("$GPGSA"), std::string::npos);
 }

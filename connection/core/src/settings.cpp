@@ -1,4 +1,4 @@
-// The two persistent settings and the version text.
+// The persistent settings and the version text.
 #include <connection/connection_manager.h>
 
 #include <page/texts.h>
@@ -59,6 +59,14 @@ int CConnectionManager::SaveComPort(uint32_t port) {
     return 0;
   }
   comPort_ = port;
+  return 1;
+}
+
+int CConnectionManager::SaveMapAppPath(const std::string& path) {
+  if (path.size() > kMapAppPathMax) return 0;
+  auto key = plat::RegKey::Create(registryKey_);
+  if (!key || !key->SetString(kMapAppValue, path)) return 0;
+  mapAppPath_ = path;
   return 1;
 }
 

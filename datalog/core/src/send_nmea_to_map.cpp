@@ -1,5 +1,6 @@
 #include <datalog/send_nmea_to_map.h>
 
+#include <datalog/dialog_choices.h>
 #include <datalog/last_file.h>
 #include <datalog/map_feed_texts.h>
 #include <datalog/processing_settings.h>
@@ -24,7 +25,8 @@ constexpr int kSentenceBoxes[4][2] = {{CSendNMEAToMap::kIdGga, kSentenceGGA},
 constexpr int kChoiceControls[] = {
     CSendNMEAToMap::kIdRmc,   CSendNMEAToMap::kIdGga,        CSendNMEAToMap::kIdGll,
     CSendNMEAToMap::kIdVtg,   CSendNMEAToMap::kIdAutoReplay, CSendNMEAToMap::kIdBaud,
-    CSendNMEAToMap::kIdSpeed, CSendNMEAToMap::kIdNetwork,    CSendNMEAToMap::kIdNetworkPort};
+    CSendNMEAToMap::kIdSpeed, CSendNMEAToMap::kIdNetwork,    CSendNMEAToMap::kIdNetworkPort,
+    CSendNMEAToMap::kIdMapApp, CSendNMEAToMap::kIdMapAppBrowse};
 
 std::string Trimmed(const std::string& text) {
   const char* space = " \t\r\n\v\f";
@@ -35,8 +37,20 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-CSendNMEAToMap::CSendNMEAToMap(std::function<std::string()> mapAppPath)
-    : mapAppPath_(std::move(mapAppPath)) {}
+const std::vector<int>& CSendNMEAToMap::ControlIds() {
+  static const std::vector<int> ids{kIdSpeed, kIdPause,    kIdAutoReplay, kIdProgress,   kIdPlay,
+                                    kIdStop,  kIdRmc,      kIdGga,        kIdGll,        kIdVtg,
+                                    kIdGpsPort, kIdBaud,   kIdNetwork,    kIdNetworkPort, kIdGpsDevice,
+                                    kIdMapApp, kIdMapAppBrowse};
+  return ids;
+}
+
+CSendNMEAToMap::CSendNMEAToMap(std::function<std::string()> mapAppPath,
+                               std::function<bool(const std::string&)> storeMapAppPath, IFileDialogs* dialogs)
+    : mapAppPath_(std::move(mapAppPath)),
+      storeMapAppPath_(std::move(storeMapAppPath)),
+      dialogs_(dialogs),
+      speedIndex_(StoredPlaySpeedIndex()) {}
 
 CSendNMEAToMap::~CSendNMEAToMap() {
   feed_.Stop();
@@ -45,16 +59,15 @@ CSendNMEAToMap::~CSendNMEAToMap() {
 
 page::IControl* CSendNMEAToMap::C(int id) const { return page_ ? page_->Control(id) : nullptr; }
 
-void CSendNMEAToMap::Show(const char* text) { Show(Tr(text)); }
+void CSendNMEAToMap::Show(const char* text, page::MessageKind kind) { Show(Tr(text), kind); }
 
-void CSendNMEAToMap::Show(const std::string& text) {
-  if (page_) page_->Messages().Show(text);
+void CSendNMEAToMap::Show(const std::string& text, page::MessageKind kind) {
+  if (page_) page_->Messages().Show(text, kind);
 }
 
 int CSendNMEAToMap::Create(page::IPage* page, IFeedPoster* poster) {
   if (!page || !poster) return 0;
-  for (int id : {kIdSpeed, kIdPause, kIdAutoReplay, kIdProgress, kIdPlay, kIdStop, kIdRmc, kIdGga, kIdGll,
-                 kIdVtg, kIdGpsPort, kIdBaud, kIdNetwork, kIdNetworkPort})
+  for (int id : ControlIds())
     if (!page->Control(id)) return 0;
   page_ = page;
   poster_ = poster;
@@ -62,13 +75,17 @@ int CSendNMEAToMap::Create(page::IPage* page, IFeedPoster* poster) {
   for (uint32_t baud : kBaudRates) C(kIdBaud)->AddItem(std::to_string(baud));
   for (int factor : kSpeedFactors) C(kIdSpeed)->AddItem(std::to_string(factor) + "x");
   if (!DiscoverVirtualPorts(&ports_)) {
-    Show(kTextNoVirtualPorts);
+    // The pair is made outside the dialog: the message names how.
+    Show(Tr(kTextNoVirtualPorts) + "\n" + Tr(kTextRunVirtualPair), page::MessageKind::kError);
     return 0;
   }
   for (const auto& box : kSentenceBoxes) C(box[0])->SetChecked((sentences_ & box[1]) ? 1 : 0);
   C(kIdAutoReplay)->SetChecked(autoReplay_ ? 1 : 0);
   C(kIdProgress)->SetText(std::to_string(feed_.Progress()));
   C(kIdGpsPort)->SetText("COM" + std::to_string(ports_.mapPort) + ":");
+  const auto mapDevice = plat::DevicePathForCom(ports_.mapPort);
+  C(kIdGpsDevice)->SetText(mapDevice ? *mapDevice : Tr(kTextNotInDeviceMap));
+  C(kIdMapApp)->SetText(mapAppPath_ ? mapAppPath_() : std::string());
   C(kIdBaud)->SetSelection(baudIndex_);
   C(kIdSpeed)->SetSelection(speedIndex_);
   C(kIdNetwork)->SetChecked(network_ ? 1 : 0);
@@ -97,6 +114,9 @@ int CSendNMEAToMap::UpdateUI() {
   C(kIdPause)->Enable(pause);
   C(kIdStop)->Enable(stop);
   for (int id : kChoiceControls) C(id)->Enable(choices);
+  // Without a place to store it the path is only shown.
+  if (!storeMapAppPath_) C(kIdMapApp)->Enable(false);
+  if (!storeMapAppPath_ || !dialogs_) C(kIdMapAppBrowse)->Enable(false);
   // The port box follows its check box while choices are open.
   if (choices) C(kIdNetworkPort)->Enable(C(kIdNetwork)->Checked() != 0);
   return 1;
@@ -106,9 +126,11 @@ void CSendNMEAToMap::StartMapApplication() {
   // Whether an earlier one has ended is a look, not a wait: the window
   // must not stall while the map application runs.
   if (mapApp_.Started() && !mapApp_.WaitForExit(0)) return;
-  const std::string path = Trimmed(mapAppPath_ ? mapAppPath_() : std::string());
+  // The path in the dialog's field is the one that runs, stored or not.
+  const std::string path =
+      Trimmed(storeMapAppPath_ ? C(kIdMapApp)->Text() : mapAppPath_ ? mapAppPath_() : std::string());
   if (path.empty()) return;
-  if (mapApp_.Start(path) != 0) Show(kTextMapAppFailed);
+  if (mapApp_.Start(path) != 0) Show(kTextMapAppFailed, page::MessageKind::kError);
 }
 
 bool CSendNMEAToMap::ReadNetworkChoice(MapFeedRequest* request) {
@@ -118,7 +140,7 @@ bool CSendNMEAToMap::ReadNetworkChoice(MapFeedRequest* request) {
   std::string address;
   uint16_t port = 0;
   if (!ParseTcpEndpoint(networkPort_, &address, &port)) {
-    Show(kTextBadNetworkPort);
+    Show(kTextBadNetworkPort, page::MessageKind::kWarning);
     return false;
   }
   request->tcpAddress = address;
@@ -141,20 +163,21 @@ int CSendNMEAToMap::StartConnect() {
     if (C(box[0])->Checked()) sentences |= box[1];
   autoReplay_ = C(kIdAutoReplay)->Checked() != 0;
   if (C(kIdBaud)->Selection() >= 0) baudIndex_ = C(kIdBaud)->Selection();
-  if (C(kIdSpeed)->Selection() >= 0) speedIndex_ = C(kIdSpeed)->Selection();
+  SpeedChanged();
   sentences_ = sentences;
   if (!sentences) {
-    Show(kTextChooseSentence);
+    Show(kTextChooseSentence, page::MessageKind::kWarning);
     return 0;
   }
   MapFeedRequest request;
   if (!ReadNetworkChoice(&request)) return 0;
   const DatalogShared& shared = TheDatalogShared();
   if (!IsKnownDataType(shared.processing.dataType)) {
-    Show(kTextFilterIncorrect);
+    Show(kTextFilterIncorrect, page::MessageKind::kWarning);
     return 0;
   }
 
+  MapAppChanged();  // a path typed but not yet stored; a failure is told and the feed goes on
   StartMapApplication();
 
   request.sourcePath = LastDatalogFileName();
@@ -175,19 +198,19 @@ int CSendNMEAToMap::StartConnect() {
     case kFeedStarted:
       break;
     case kFeedSourceFailed:
-      Show(kTextFailedToOpenSource);
+      Show(kTextFailedToOpenSource, page::MessageKind::kError);
       break;
     case kFeedPortFailed:
-      Show(connection::FailedToOpenText(ports_.feedPort));
+      Show(connection::FailedToOpenText(ports_.feedPort), page::MessageKind::kError);
       break;
     case kFeedNetworkFailed: {
       std::string text = Tr(kTextNetworkFailed);
       if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, networkPort_);
-      Show(text);
+      Show(text, page::MessageKind::kError);
       break;
     }
     case kFeedHeaderFailed:
-      if (headerMessage) Show(headerMessage);
+      if (headerMessage) Show(headerMessage, page::MessageKind::kError);
       break;
     default:
       plat::Trace("CSendNMEAToMap: job start error");
@@ -219,6 +242,35 @@ int CSendNMEAToMap::ConnectThreadExit() {
 int CSendNMEAToMap::ConnectProgress() {
   if (!page_) return 0;
   C(kIdProgress)->SetText(std::to_string(feed_.Progress()));
+  return 1;
+}
+
+int CSendNMEAToMap::MapAppChanged() {
+  if (!page_) return 0;
+  if (!storeMapAppPath_) return 1;
+  const std::string path = Trimmed(C(kIdMapApp)->Text());
+  if (path == Trimmed(mapAppPath_ ? mapAppPath_() : std::string())) return 1;
+  if (!storeMapAppPath_(path)) {
+    Show(kTextMapAppNotStored, page::MessageKind::kError);
+    return 0;
+  }
+  return 1;
+}
+
+int CSendNMEAToMap::ChooseMapApp() {
+  if (!page_) return 0;
+  std::string path;
+  if (!dialogs_ || !dialogs_->ChooseOpen({"*.*"}, &path)) return 1;  // Cancel
+  C(kIdMapApp)->SetText(path);
+  return MapAppChanged();
+}
+
+int CSendNMEAToMap::SpeedChanged() {
+  if (!page_) return 0;
+  const int index = C(kIdSpeed)->Selection();
+  if (index < 0 || index == speedIndex_) return 1;
+  speedIndex_ = index;
+  if (!StorePlaySpeedIndex(index)) plat::Trace("CSendNMEAToMap: play speed not stored");
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <settings/page_logic.h>
 
 #include "progress_page.h"
+#include "qt_file_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,8 +48,12 @@ class ConnectToMapDialog::Poster : public IFeedPoster {
   ConnectToMapDialog* dialog_;
 };
 
-ConnectToMapDialog::ConnectToMapDialog(std::function<std::string()> mapAppPath, QWidget* parent)
-    : QDialog(parent), widgets_(this), m_ConnectToMap(std::move(mapAppPath)) {
+ConnectToMapDialog::ConnectToMapDialog(std::function<std::string()> mapAppPath,
+                                       std::function<bool(const std::string&)> storeMapAppPath, QWidget* parent)
+    : QDialog(parent),
+      widgets_(this),
+      files_(std::make_unique<QtFileDialogs>(this)),
+      m_ConnectToMap(std::move(mapAppPath), std::move(storeMapAppPath), files_.get()) {
   page::InstallQtTranslator();
   setWindowTitle(tr("Connect to Map"));
   auto* layout = new QVBoxLayout(this);
@@ -65,10 +70,18 @@ ConnectToMapDialog::ConnectToMapDialog(std::function<std::string()> mapAppPath, 
   layout->addWidget(sentences);
 
   auto* grid = new QGridLayout;
+  // The port and, beside it, the device the map program must open.
   grid->addWidget(new QLabel(tr("GPS Port:")), 0, 0);
+  auto* portRow = new QHBoxLayout;
   auto* gpsPort = new QLabel(tr("N/A"));
-  grid->addWidget(gpsPort, 0, 1);
+  auto* gpsDevice = new QLabel;
+  gpsDevice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  gpsDevice->setToolTip(tr("The map program opens this device"));
+  portRow->addWidget(gpsPort);
+  portRow->addWidget(gpsDevice, 1);
+  grid->addLayout(portRow, 0, 1);
   widgets_.Add(M::kIdGpsPort, gpsPort);
+  widgets_.Add(M::kIdGpsDevice, gpsDevice);
   grid->addWidget(new QLabel(tr("Baud Rate:")), 1, 0);
   auto* baud = new QComboBox;
   grid->addWidget(baud, 1, 1);
@@ -84,6 +97,20 @@ ConnectToMapDialog::ConnectToMapDialog(std::function<std::string()> mapAppPath, 
   grid->addWidget(networkPort, 3, 1);
   widgets_.Add(M::kIdNetwork, network);
   widgets_.Add(M::kIdNetworkPort, networkPort);
+  // The map application, started at the first Play; stored as it changes.
+  grid->addWidget(new QLabel(tr("Map program:")), 4, 0);
+  auto* mapRow = new QHBoxLayout;
+  auto* mapApp = new QLineEdit;
+  mapApp->setMinimumWidth(260);
+  auto* mapBrowse = new QPushButton(QStringLiteral("..."));
+  mapBrowse->setAutoDefault(false);
+  mapBrowse->setFixedWidth(32);
+  mapRow->addWidget(mapApp, 1);
+  mapRow->addWidget(mapBrowse);
+  grid->addLayout(mapRow, 4, 1);
+  widgets_.Add(M::kIdMapApp, mapApp);
+  widgets_.Add(M::kIdMapAppBrowse, mapBrowse);
+  grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
 
   auto* autoReplay = new QCheckBox(tr("Auto Replay"));
@@ -125,6 +152,12 @@ ConnectToMapDialog::ConnectToMapDialog(std::function<std::string()> mapAppPath, 
           handler(&CSendNMEAToMap::StopConnect, "m_ConnectToMap.StopConnect"));
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(network, &QCheckBox::toggled, this, [this] { m_ConnectToMap.UpdateUI(); });
+  connect(speed, &QComboBox::activated, this,
+          handler(&CSendNMEAToMap::SpeedChanged, "m_ConnectToMap.SpeedChanged"));
+  connect(mapApp, &QLineEdit::editingFinished, this,
+          handler(&CSendNMEAToMap::MapAppChanged, "m_ConnectToMap.MapAppChanged"));
+  connect(mapBrowse, &QPushButton::clicked, this,
+          handler(&CSendNMEAToMap::ChooseMapApp, "m_ConnectToMap.ChooseMapApp"));
 }
 
 ConnectToMapDialog::~ConnectToMapDialog() {
@@ -150,7 +183,9 @@ void ConnectToMapDialog::OnFeedEnded() {
 void ConnectToMapDialog::OnFeedProgress() { m_ConnectToMap.ConnectProgress(); }
 
 void OpenConnectToMapDialog(connection::CConnectionManager& manager, QWidget* parent) {
-  ConnectToMapDialog dialog([&manager] { return manager.MapAppPath(); }, parent);
+  ConnectToMapDialog dialog([&manager] { return manager.MapAppPath(); },
+                            [&manager](const std::string& path) { return manager.SaveMapAppPath(path) != 0; },
+                            parent);
   if (!dialog.Ready()) return;  // the message was shown; the dialog closes
   dialog.exec();
 }

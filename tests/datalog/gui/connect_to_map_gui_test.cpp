@@ -135,7 +135,8 @@ class ConnectToMapGui : public QObject {
     plat::RegKey::Open(datalog::kVirtualPortsKey)->DeleteValue(datalog::kFeedPortValue);
     ConnectToMapDialog dialog([] { return std::string(); });
     QVERIFY(!dialog.Ready());
-    QCOMPARE(boxes_.shown, std::vector<std::string>{datalog::kTextNoVirtualPorts});
+    QCOMPARE(boxes_.shown.size(), size_t(1));
+    QVERIFY(boxes_.shown[0].find("tavrinctl virtual-pair") != std::string::npos);
   }
 
  private:

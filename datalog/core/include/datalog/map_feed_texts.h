@@ -8,6 +8,13 @@ namespace datalog {
 
 inline constexpr const char* kTextNoVirtualPorts =
     QT_TRANSLATE_NOOP("Datalog", "Failed to obtain virtual com port setting");
+// The way out of kTextNoVirtualPorts, on the line after it.
+inline constexpr const char* kTextRunVirtualPair = QT_TRANSLATE_NOOP(
+    "Datalog", "Run \"tavrinctl virtual-pair\" in a terminal to make a pair of linked ports,\nthen open this dialog again.");
+// Beside the map-side port when the device map has no entry for it.
+inline constexpr const char* kTextNotInDeviceMap = QT_TRANSLATE_NOOP("Datalog", "(not in the device map)");
+inline constexpr const char* kTextMapAppNotStored =
+    QT_TRANSLATE_NOOP("Datalog", "Failed to save the map program's path");
 inline constexpr const char* kTextMapAppFailed = QT_TRANSLATE_NOOP(
     "Datalog", "Failed to startup navigation software.\nPlease check your setting of map application path. ");
 // %1: the address and port that could not be served.

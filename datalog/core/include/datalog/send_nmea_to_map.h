@@ -6,6 +6,7 @@
 // progress bar's position is its control's text ("0".."100").
 #pragma once
 
+#include <datalog/file_dialogs.h>
 #include <datalog/map_feed.h>
 #include <datalog/virtual_ports.h>
 
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace datalog {
 
@@ -47,11 +49,24 @@ class CSendNMEAToMap {
     // address:port) to serve.
     kIdNetwork = 1101,
     kIdNetworkPort = 1102,
+    // The device the map program opens: the map-side port's entry in the
+    // device map, beside its number.
+    kIdGpsDevice = 1103,
+    // The map application's path ("MapApp"), and "..." to choose it.
+    kIdMapApp = 1104,
+    kIdMapAppBrowse = 1105,
   };
   static constexpr int kDefaultNetworkPort = 10110;
+  // Every control the dialog has, Close aside.
+  static const std::vector<int>& ControlIds();
 
   // mapAppPath: the program-wide map application setting, read at each Play.
-  explicit CSendNMEAToMap(std::function<std::string()> mapAppPath);
+  // storeMapAppPath: writes a new path to that setting at once (false when
+  // it could not be stored); dialogs: for "..." beside the path. Without
+  // them the path is only shown.
+  explicit CSendNMEAToMap(std::function<std::string()> mapAppPath,
+                          std::function<bool(const std::string&)> storeMapAppPath = {},
+                          IFileDialogs* dialogs = nullptr);
   ~CSendNMEAToMap();
 
   // 1 when the dialog may open; 0 after "Failed to obtain virtual com port
@@ -63,6 +78,9 @@ class CSendNMEAToMap {
   int ConnectThreadExit();  // the feed ended
   int ConnectProgress();    // the percentage changed
   int ShutDown();           // Close, or the window closed
+  int MapAppChanged();      // the path was edited: stored when it changed
+  int ChooseMapApp();       // "..." beside the path
+  int SpeedChanged();       // a play speed was picked: kept for next time
   int UpdateUI();           // the enable rules of the play state
 
   int PlayState() const { return feed_.State(); }
@@ -73,12 +91,16 @@ class CSendNMEAToMap {
 
  private:
   page::IControl* C(int id) const;
-  void Show(const char* text);
-  void Show(const std::string& text);
+  // Failures of files, ports and programs are errors, refused entries
+  // warnings.
+  void Show(const char* text, page::MessageKind kind);
+  void Show(const std::string& text, page::MessageKind kind);
   void StartMapApplication();
   bool ReadNetworkChoice(MapFeedRequest* request);
 
   std::function<std::string()> mapAppPath_;
+  std::function<bool(const std::string&)> storeMapAppPath_;
+  IFileDialogs* dialogs_ = nullptr;
   page::IPage* page_ = nullptr;
   IFeedPoster* poster_ = nullptr;
   VirtualPorts ports_;

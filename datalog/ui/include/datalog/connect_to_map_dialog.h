@@ -22,13 +22,17 @@ class CConnectionManager;
 namespace datalog {
 
 class ProgressPage;
+class QtFileDialogs;
 
 class ConnectToMapDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // mapAppPath: the program's map application setting.
-  ConnectToMapDialog(std::function<std::string()> mapAppPath, QWidget* parent = nullptr);
+  // mapAppPath: the program's map application setting; storeMapAppPath
+  // writes it (without it the dialog only shows the path).
+  explicit ConnectToMapDialog(std::function<std::string()> mapAppPath,
+                              std::function<bool(const std::string&)> storeMapAppPath = {},
+                              QWidget* parent = nullptr);
   ~ConnectToMapDialog() override;
 
   // False when the dialog must close at once (no pair of ports found);
@@ -50,13 +54,15 @@ class ConnectToMapDialog : public QDialog {
   QProgressBar* progress_ = nullptr;
   std::unique_ptr<ProgressPage> page_;
   std::unique_ptr<Poster> poster_;
+  // Before the logic, which keeps a pointer to it.
+  std::unique_ptr<QtFileDialogs> files_;
   CSendNMEAToMap m_ConnectToMap;
   bool ready_ = false;
   bool shutDown_ = false;
 };
 
-// Opens the dialog modally with the manager's map application path;
-// returns when it is closed. The Processing page's "Connect to Map ..."
+// Opens the dialog modally with the manager's map application path, which
+// the dialog stores as the user changes it; returns when it is closed. The Processing page's "Connect to Map ..."
 // button calls this after its checks.
 void OpenConnectToMapDialog(connection::CConnectionManager& manager, QWidget* parent);
 
