@@ -135,6 +135,7 @@ struct Support {
   uint8_t variant;
   bool page;
   bool intelligentSwitch;
+  const char* why;  // the line under greyed modes
 };
 
 struct PowerSupport : ::testing::TestWithParam<Support> {};
@@ -153,15 +154,24 @@ TEST_P(PowerSupport, FirmwareBuildAndVariantDecideWhatIsEnabled) {
   EXPECT_EQ(p[P::kIdOptimalBattery].Enabled(), GetParam().page);
   EXPECT_EQ(p[P::kIdManual].Enabled(), GetParam().page);
   EXPECT_EQ(p[P::kIdIntelligentSwitch].Enabled(), GetParam().page && GetParam().intelligentSwitch);
+  // Greyed modes say why in one line; a working page shows no such line.
+  const std::string why = p[P::kIdNoPowerModes].Text();
+  EXPECT_EQ(p[P::kIdNoPowerModes].Visible(), !GetParam().page);
+  EXPECT_EQ(why.empty(), GetParam().page);
+  EXPECT_EQ(why.find('\n'), std::string::npos);
+  EXPECT_EQ(why, GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, PowerSupport,
-                         ::testing::Values(Support{"3.13.1.49", 2, false, false},
-                                           Support{"3.13.1.50", 2, true, false},
-                                           Support{"3.13.1.56", 2, true, true},
-                                           Support{"3.13.1.56", 4, false, true},
-                                           Support{"3.13.1.56", 5, false, true},
-                                           Support{"3.13.56", 2, false, false}),
+                         ::testing::Values(
+                             Support{"3.13.1.49", 2, false, false,
+                                     "Power modes need firmware build 50 or later; this receiver has build 49."},
+                             Support{"3.13.1.50", 2, true, false, ""},
+                             Support{"3.13.1.56", 2, true, true, ""},
+                             Support{"3.13.1.56", 4, false, true, "This receiver model has no power modes."},
+                             Support{"3.13.1.56", 5, false, true, "This receiver model has no power modes."},
+                             Support{"3.13.56", 2, false, false,
+                                     "Power modes need firmware build 50 or later; this receiver has build 0."}),
                          [](const ::testing::TestParamInfo<Support>& info) {
                            std::string name = std::string("Firmware") + info.param.firmware + "Variant" +
                                               std::to_string(info.param.variant);
@@ -181,6 +191,7 @@ TEST(PowerPageOffline, BeforeAnyConnectionMaximumPerformanceIsCheckedAndOkDisabl
   EXPECT_FALSE(p[P::kIdUpdateRate].Enabled());
   EXPECT_FALSE(p[P::kIdOnTime].Enabled());
   EXPECT_FALSE(p[P::kIdOk].Enabled());
+  EXPECT_FALSE(p[P::kIdNoPowerModes].Visible());  // nothing is greyed
   EXPECT_EQ(P::BuildNumber("3.13.1.39"), 39);
   EXPECT_EQ(P::BuildNumber("3.13.1"), 0);
 }

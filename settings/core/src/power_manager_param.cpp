@@ -5,6 +5,8 @@
 #include <settings/texts.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 using page::IPage;
 
@@ -19,7 +21,7 @@ int OnTimeOfIndex(int index) { return (index + 2) * 100; }
 const std::vector<int>& CPowerManagerParam::ControlIds() {
   static const std::vector<int> ids{
       kIdMaxPerformance, kIdOptimalBattery, kIdAutoSwitch, kIdManual, kIdIntelligentSwitch,
-      kIdUpdateRate, kIdOnTime, kIdOk};
+      kIdUpdateRate, kIdOnTime, kIdOk, kIdNoPowerModes};
   return ids;
 }
 
@@ -51,6 +53,7 @@ int CPowerManagerParam::Create(page::IPage* page) {
   if (!AttachControls(page, {{kIdUpdateRate, &updateRate_},
                              {kIdOnTime, &onTime_},
                              {kIdOk, &ok_},
+                             {kIdNoPowerModes, &noPowerModes_},
                              {kIdMaxPerformance, &modeButtons_[0]},
                              {kIdOptimalBattery, &modeButtons_[1]},
                              {kIdAutoSwitch, &modeButtons_[2]},
@@ -81,9 +84,21 @@ int CPowerManagerParam::UpdateUI() {
   modeButtons_[kModeOptimalBattery]->Enable(available);
   modeButtons_[kModeManual]->Enable(available);
   modeButtons_[kModeIntelligentSwitch]->Enable(available && values_.intelligentSwitchAvailable);
+  const std::string why = NoPowerModesText();
+  noPowerModes_->SetText(why);
+  noPowerModes_->Show(!why.empty());
 
   UpdateRateChanged();
   return 1;
+}
+
+std::string CPowerManagerParam::NoPowerModesText() const {
+  if (values_.powerManagerAvailable) return {};
+  if (values_.variant == 4 || values_.variant == 5) return settings::Tr(settings::kTextNoPowerModesModel);
+  std::string text = settings::Tr(settings::kTextNoPowerModesBuild);
+  for (const auto& [place, value] : {std::pair{"%1", kFirstPowerManagerBuild}, std::pair{"%2", values_.build}})
+    if (const size_t at = text.find(place); at != std::string::npos) text.replace(at, 2, std::to_string(value));
+  return text;
 }
 
 int CPowerManagerParam::PowerModeChanged() {
@@ -159,6 +174,8 @@ int CPowerManagerParam::LoadParams() {
 
   const int build = BuildNumber(manager_.FirmwareVersion());
   const uint8_t variant = manager_.Variant();
+  values_.variant = variant;
+  values_.build = build;
   values_.powerManagerAvailable = variant != 4 && variant != 5 && build >= kFirstPowerManagerBuild;
   values_.intelligentSwitchAvailable = build > kLastBuildWithoutIntelligentSwitch;
   return 1;

@@ -28,6 +28,12 @@ CPowerManager::CPowerManager(connection::CConnectionManager& manager, QWidget* p
     page_.Add(P::kModeIds[i], buttons[i]);
   }
   buttons[P::kModeAutoSwitch]->hide();  // in the template, never offered
+  // Shown only when the receiver has no power modes: the reason for the grey.
+  auto* noPowerModes = new QLabel;
+  noPowerModes->setObjectName(QStringLiteral("noPowerModes"));
+  noPowerModes->hide();
+  layout->addWidget(noPowerModes);
+  page_.Add(P::kIdNoPowerModes, noPowerModes);
 
   auto* manual = new QGridLayout;
   auto* updateRate = new QComboBox;

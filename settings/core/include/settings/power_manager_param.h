@@ -16,6 +16,9 @@ struct PowerValues {
   int onTime = 200;    // milliseconds
   bool powerManagerAvailable = true;
   bool intelligentSwitchAvailable = true;
+  // What decided them: the receiver's variant and firmware build.
+  int variant = 0;
+  int build = 0;
 };
 
 class CPowerManagerParam : public settings::PageLogic {
@@ -29,6 +32,8 @@ class CPowerManagerParam : public settings::PageLogic {
     kIdUpdateRate = 1049,
     kIdOnTime = 1050,
     kIdOk = 1016,
+    // One line under the modes that says why they are greyed.
+    kIdNoPowerModes = 1100,
   };
   // The radio group in the template's order; a button's index is its mode.
   static constexpr std::array<int, 5> kModeIds{kIdMaxPerformance, kIdOptimalBattery, kIdAutoSwitch,
@@ -57,6 +62,9 @@ class CPowerManagerParam : public settings::PageLogic {
   int PMSet();
   int PowerModeChanged();
   int UpdateRateChanged();
+  // Why the receiver offers no power modes, in the user's language; empty
+  // when it does.
+  std::string NoPowerModesText() const;
 
   const PowerValues& Values() const { return values_; }
 
@@ -74,4 +82,5 @@ class CPowerManagerParam : public settings::PageLogic {
   page::IControl* updateRate_ = nullptr;
   page::IControl* onTime_ = nullptr;
   page::IControl* ok_ = nullptr;
+  page::IControl* noPowerModes_ = nullptr;
 };

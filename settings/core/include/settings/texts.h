@@ -29,6 +29,12 @@ inline constexpr const char* kTextNavSetFailed =
 // Mode
 inline constexpr const char* kTextPowerSetFailed =
     QT_TRANSLATE_NOOP("Settings", "Failed to set power manager setting");
+// Why the modes are greyed, in one line under them.
+inline constexpr const char* kTextNoPowerModesModel =
+    QT_TRANSLATE_NOOP("Settings", "This receiver model has no power modes.");
+// %1: the first build with power modes; %2: the receiver's build.
+inline constexpr const char* kTextNoPowerModesBuild =
+    QT_TRANSLATE_NOOP("Settings", "Power modes need firmware build %1 or later; this receiver has build %2.");
 
 // Datalog
 inline constexpr const char* kTextChooseLogEvent =
