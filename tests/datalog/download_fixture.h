@@ -30,6 +30,7 @@ class ScriptedBoxes : public page::IMessages {
   void Show(const std::string& text, page::MessageKind kind) override {
     shown.push_back(text);
     kinds.push_back(kind);
+    if (onShow) onShow();
   }
   bool Ask(const std::string& text) override {
     asked.push_back(text);
@@ -37,6 +38,7 @@ class ScriptedBoxes : public page::IMessages {
   }
   std::vector<std::string> shown;
   std::vector<page::MessageKind> kinds;  // one for each shown message
+  std::function<void()> onShow;  // runs while the box would be open
   std::vector<std::string> asked;
   bool answer = true;
 };

@@ -64,9 +64,18 @@ TEST_F(DownloadMessages, LeavingDuringADownloadIsAWarningAndAnEmptyLogNews) {
   poster.onPost = [&] {
     if (++posts == 10) download.Stop();
   };
+  // Behind the count the page no longer looks busy.
+  std::string percentBehind;
+  bool startBehind = false;
+  boxes.onShow = [&] {
+    percentBehind = At(CDownload::kIdPercent).Text();
+    startBehind = At(CDownload::kIdStart).Enabled();
+  };
   ASSERT_EQ(Run(CDownload::kDownloadOnly, path), 1);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.kinds, std::vector<Kind>{Kind::kInformation});
+  EXPECT_EQ(percentBehind, "0 %");
+  EXPECT_TRUE(startBehind);
 }
 
 TEST_F(DownloadMessages, EmptyLogIsInformation) {

@@ -333,16 +333,17 @@ int CDownload::DownloadThreadExit() {
   const bool hadFile = file_.IsOpen();
   EndFile();
   if (outcome_.complete && deleteAfter_ && !stopFlag_.load()) Delete();
+  // The page shows the download over before the count is told: behind the
+  // box nothing looks as if it still ran.
+  progress_ = 0;
+  DownloadProgress(0);
+  if (progressObserver_) progressObserver_(0, outcome_.received);
+  if (!(processAfterFlag_ && showProcessing_ && showProcessing_())) ApplyEnableRules();
   // The count is news when the log came whole or the user stopped it; a
   // download the receiver or the disk cut short is a failure.
   if (hadFile)
     ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)),
              outcome_.complete || stopFlag_.load() ? MessageKind::kInformation : MessageKind::kError);
-  progress_ = 0;
-  DownloadProgress(0);
-  if (progressObserver_) progressObserver_(0, outcome_.received);
-  if (processAfterFlag_ && showProcessing_ && showProcessing_()) return result;
-  ApplyEnableRules();
   return result;
 }
 
