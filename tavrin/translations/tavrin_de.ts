@@ -610,6 +610,20 @@ Sind Sie sicher?</translation>
         <translation>Die Einstellung der virtuellen COM-Ports konnte nicht gelesen werden</translation>
     </message>
     <message>
+        <source>Run &quot;tavrinctl virtual-pair&quot; in a terminal to make a pair of linked ports,
+then open this dialog again.</source>
+        <translation>Mit &quot;tavrinctl virtual-pair&quot; in einem Terminal ein Paar verbundener Ports anlegen,
+dann diesen Dialog erneut öffnen.</translation>
+    </message>
+    <message>
+        <source>(not in the device map)</source>
+        <translation>(nicht in der Gerätezuordnung)</translation>
+    </message>
+    <message>
+        <source>Failed to save the map program&apos;s path</source>
+        <translation>Der Pfad des Kartenprogramms konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
         <source>Failed to startup navigation software.
 Please check your setting of map application path. </source>
         <translation>Die Navigationssoftware konnte nicht gestartet werden.
@@ -691,6 +705,14 @@ Möchten Sie das Protokoll wechseln?</translation>
         <translation>Die Energieeinstellungen konnten nicht übernommen werden</translation>
     </message>
     <message>
+        <source>This receiver model has no power modes.</source>
+        <translation>Dieses Empfängermodell hat keine Energiemodi.</translation>
+    </message>
+    <message>
+        <source>Power modes need firmware build %1 or later; this receiver has build %2.</source>
+        <translation>Energiemodi erfordern Firmware-Build %1 oder neuer; dieser Empfänger hat Build %2.</translation>
+    </message>
+    <message>
         <source>Please choose at least one log event</source>
         <translation>Bitte mindestens ein Log-Ereignis auswählen</translation>
     </message>
@@ -768,6 +790,14 @@ Möchten Sie das Protokoll wechseln?</translation>
     <message>
         <source>Also serve the NMEA lines to every client of this TCP port</source>
         <translation>Die NMEA-Zeilen auch an jeden Client dieses TCP-Ports senden</translation>
+    </message>
+    <message>
+        <source>The map program opens this device</source>
+        <translation>Das Kartenprogramm öffnet dieses Gerät</translation>
+    </message>
+    <message>
+        <source>Map program:</source>
+        <translation>Kartenprogramm:</translation>
     </message>
     <message>
         <source>Auto Replay</source>

@@ -250,7 +250,8 @@ const Texts kEnglish{
      "Change protocol might cause mismatch between navigation software and Tavrin.\n"
      "Do you want to switch protocol?"},
     {"range message", "Please enter a number between 0 and 90."},
-    {"mode labels", "Update Rate(sec):|OnTime(ms):"},
+    // The simulated receiver's model has no power modes: the line says so.
+    {"mode labels", "This receiver model has no power modes.|Update Rate(sec):|OnTime(ms):"},
     {"modes",
      "Maximum Navigation Performance|Optimal Battery Use|Auto Switch|Manual Setting|Intelligent Switch"},
     {"datalog labels", "M|Day|Hr|Min|Sec"},
@@ -278,7 +279,7 @@ const Texts kGerman{
      "Ein Protokollwechsel kann dazu führen, dass Navigationssoftware und Tavrin nicht mehr "
      "zueinander passen.\nMöchten Sie das Protokoll wechseln?"},
     {"range message", "Bitte eine Zahl zwischen 0 und 90 eingeben."},
-    {"mode labels", "Aktualisierungsintervall (s):|Einschaltzeit (ms):"},
+    {"mode labels", "Dieses Empfängermodell hat keine Energiemodi.|Aktualisierungsintervall (s):|Einschaltzeit (ms):"},
     {"modes",
      "Maximale Navigationsleistung|Optimale Akkunutzung|Automatisch umschalten|"
      "Manuelle Einstellung|Intelligent umschalten"},
