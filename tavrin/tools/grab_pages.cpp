@@ -92,6 +92,26 @@ int main(int argc, char** argv) {
   const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
   if (!screen.copy(area.adjusted(-4, -4, 4, 4)).save(out + QStringLiteral("/tavrin-port-list.png"))) ++failures;
   ports->hidePopup();
+
+  // The Mode page of a receiver whose firmware has no power modes: greyed,
+  // with the line that says why.
+  {
+    sim::ReceiverOptions older = options;
+    older.firmware = "3.13.1.49";
+    sim::Receiver oldReceiver(older);
+    if (oldReceiver.Start() != 0 || !plat::MapComPort(4, oldReceiver.DevicePath())) return 1;
+    sheet.Tabs()->setCurrentIndex(0);
+    sheet.ConnectionPage()->Ports()->setCurrentIndex(3);
+    if (!sheet.ConnectionPage()->m_ManualConnect.Connect()) {
+      std::fprintf(stderr, "tavrin_grab_pages: no connection on COM4\n");
+      return 1;
+    }
+    sheet.Tabs()->setCurrentIndex(2);
+    Settle();
+    if (!sheet.grab().save(out + QStringLiteral("/tavrin-mode-no-power-modes.png"))) ++failures;
+    sheet.ConnectionPage()->m_ManualConnect.Disconnect();
+    plat::UnmapComPort(4);
+  }
   page::ReplaceMessageBoxes(nullptr);
   return failures == 0 ? 0 : 1;
 }
