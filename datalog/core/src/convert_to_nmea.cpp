@@ -180,8 +180,12 @@ int CConvertToNMEAFile::ConvertEnded() {
     job_.reset();
   }
   const bool complete = conversion_.Close();
-  page_->Messages().Show(CompleteText(result_.load()));
-  if (!complete) page_->Messages().Show(Tr(kTextFailedToWrite));
+  const ConvertCounts& counts = conversion_.Counts();
+  std::string text = CompleteText(counts.records, counts.written, counts.skipped);
+  const bool countWrong = !conversion_.CountLineMessage().empty();
+  if (countWrong) text += "\n" + conversion_.CountLineMessage();
+  page_->Messages().Show(text, countWrong ? connection::MessageKind::kWarning : connection::MessageKind::kInformation);
+  if (!complete) page_->Messages().Show(Tr(kTextFailedToWrite), connection::MessageKind::kError);
   UpdateControls();
   return 1;
 }

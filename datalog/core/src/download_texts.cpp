@@ -12,6 +12,20 @@ std::function<std::string(const char*)>& Translator() {
 
 std::string Tr(const char* text) { return Translator() ? Translator()(text) : std::string(text); }
 
+std::string FillIn(std::string text, std::initializer_list<std::string> values) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t n = i + 1 < text.size() ? size_t(text[i + 1] - '0') : 0;
+    if (text[i] == '%' && n >= 1 && n <= values.size() && n <= 9) {
+      out += values.begin()[n - 1];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 void SetTextTranslator(std::function<std::string(const char*)> translator) {
   Translator() = std::move(translator);
 }

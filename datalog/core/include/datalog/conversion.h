@@ -10,6 +10,7 @@
 #include <datalog/processing_settings.h>
 #include <datalog/track_writer.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,14 @@ class CConversion {
   // The output failed (disk full, a write error): the count is not the file's.
   bool WriteFailed() const { return writeFailed_; }
   int Announced() const { return announced_; }
+  // What the last Run did.
+  const ConvertCounts& Counts() const { return counts_; }
+  // The source's count line did not match the records it holds (read to
+  // its end): the text that says so, else empty.
+  const std::string& CountLineMessage() const { return countLine_; }
+  // Asked while the source is read, the header included: true gives up as
+  // at the end of the file (Ctrl-C on a source that never ends).
+  void SetStopCheck(std::function<bool()> stop) { stopCheck_ = std::move(stop); }
 
  private:
   ConvertRequest request_;
@@ -57,6 +66,9 @@ class CConversion {
   std::unique_ptr<ITrackWriter> writer_;
   int announced_ = 0;
   bool writeFailed_ = false;
+  ConvertCounts counts_;
+  std::string countLine_;
+  std::function<bool()> stopCheck_;
 };
 
 }  // namespace datalog

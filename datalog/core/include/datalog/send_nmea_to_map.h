@@ -74,7 +74,8 @@ class CSendNMEAToMap {
  private:
   connection::IControl* C(int id) const;
   void Show(const char* text);
-  void Show(const std::string& text);
+  void Show(const std::string& text,
+            connection::MessageKind kind = connection::MessageKind::kInformation);
   void StartMapApplication();
   bool ReadNetworkChoice(MapFeedRequest* request);
 
