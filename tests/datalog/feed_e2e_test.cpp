@@ -372,7 +372,8 @@ TEST(StopMeansStop, ConvertAndFeedOfAnEndlessSourceEndAtCtrlC) {
 TEST(FeedCommands, FeedIntoALineThatHungUpFailsWithItsName) {
   TempRoot root;
   const std::string trip = WriteTrip(root.path(), 200);
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  // Close-on-exec: the feed must not hold the map side open itself.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
   ASSERT_EQ(::grantpt(master), 0);
   ASSERT_EQ(::unlockpt(master), 0);
