@@ -45,9 +45,9 @@ class ConversionTest : public ::testing::Test {
 
   // Prepare, run and close; the count handled, or -1 when not prepared.
   int Convert(const ConvertRequest& request, const ConvertHooks& hooks = {}, bool* complete = nullptr) {
-    CConversion conversion;
+    Conversion conversion;
     const char* message = nullptr;
-    if (conversion.Prepare(request, &message) != CConversion::kReady) return -1;
+    if (conversion.Prepare(request, &message) != Conversion::kReady) return -1;
     const int handled = conversion.Run(0, hooks);
     const bool ok = conversion.Close();
     if (complete) *complete = ok;
@@ -85,7 +85,7 @@ TEST_F(ConversionTest, AllSentencesInOrderForEveryRecord) {
   for (int i = 0; i < 3; ++i) {
     DatalogRecord r;
     // What the file holds: six decimals of each field.
-    CDatalogReader reader;
+    DatalogReader reader;
     ASSERT_TRUE(reader.Open(request.source));
     reader.ReadHeader();
     for (int k = 0; k <= i; ++k) reader.ReadRecord(&r);
@@ -100,8 +100,8 @@ TEST_F(ConversionTest, FilterWithoutMatchesWritesNothingButCountsAll) {
     r.filter.dataType = kDataDistance;
     return r;
   }();
-  CConversion conversion;
-  ASSERT_EQ(conversion.Prepare(request, nullptr), CConversion::kReady);
+  Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(request, nullptr), Conversion::kReady);
   EXPECT_EQ(conversion.Run(0, {}), 6);
   EXPECT_EQ(conversion.Counts().written, 0);
   conversion.Close();
@@ -119,8 +119,8 @@ TEST_F(ConversionTest, StopDuringTheThirdRecordCountsTheThreeInTheTarget) {
   // Each record moves the bar; Stop comes while the third is in hand.
   hooks.progress = [&](int) { stop = ++records == 3; };
   hooks.keepGoing = [&] { return !stop; };
-  CConversion conversion;
-  ASSERT_EQ(conversion.Prepare(request, nullptr), CConversion::kReady);
+  Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(request, nullptr), Conversion::kReady);
   EXPECT_EQ(conversion.Run(0, hooks), 3);
   EXPECT_TRUE(conversion.Counts().stopped);
   EXPECT_EQ(conversion.Counts().written, 3);
@@ -148,8 +148,8 @@ TEST_F(ConversionTest, ProgressIsPostedOnlyWhenItChanges) {
 TEST_F(ConversionTest, CountLineThatSaysTooFewOrTooMany) {
   // Records beyond the announced count are still converted; a count above
   // the records ends at the last one. Either way the count line is named.
-  CConversion conversion;
-  ASSERT_EQ(conversion.Prepare(Request(Source(5, 0, 2), kSentenceGGA), nullptr), CConversion::kReady);
+  Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(Request(Source(5, 0, 2), kSentenceGGA), nullptr), Conversion::kReady);
   EXPECT_EQ(conversion.Run(0, {}), 5);
   EXPECT_EQ(conversion.CountLineMessage(), "The count line of the file says 2 records, but it holds 5");
   conversion.Close();
@@ -158,7 +158,7 @@ TEST_F(ConversionTest, CountLineThatSaysTooFewOrTooMany) {
   hooks.progress = [&](int percent) { posted.push_back(percent); };
   EXPECT_EQ(Convert(Request(Source(5, 0, 10), kSentenceGGA), hooks), 5);
   EXPECT_EQ(posted.back(), 50);
-  ASSERT_EQ(conversion.Prepare(Request(Source(5), kSentenceGGA), nullptr), CConversion::kReady);
+  ASSERT_EQ(conversion.Prepare(Request(Source(5), kSentenceGGA), nullptr), Conversion::kReady);
   conversion.Run(0, {});
   EXPECT_EQ(conversion.CountLineMessage(), "");
   conversion.Close();
@@ -167,9 +167,9 @@ TEST_F(ConversionTest, CountLineThatSaysTooFewOrTooMany) {
 // A count line of 0 over records, or one that is no count at all: the
 // records are converted, and the count line is named.
 TEST_F(ConversionTest, CountLineOfZeroOrNoCountStillConvertsTheRecords) {
-  CConversion conversion;
+  Conversion conversion;
   const auto zero = Request(Source(100, 0, 0), kSentenceGGA);
-  ASSERT_EQ(conversion.Prepare(zero, nullptr), CConversion::kReady);
+  ASSERT_EQ(conversion.Prepare(zero, nullptr), Conversion::kReady);
   EXPECT_EQ(conversion.Run(0, {}), 100);
   EXPECT_EQ(conversion.CountLineMessage(), "The count line of the file says 0 records, but it holds 100");
   EXPECT_TRUE(conversion.Close());
@@ -180,7 +180,7 @@ TEST_F(ConversionTest, CountLineOfZeroOrNoCountStillConvertsTheRecords) {
     std::string file = ReadFile(zero.source);
     file.replace(file.find("000000"), 6, number);
     WriteFile(zero.source, file);
-    ASSERT_EQ(conversion.Prepare(zero, nullptr), CConversion::kReady) << number;
+    ASSERT_EQ(conversion.Prepare(zero, nullptr), Conversion::kReady) << number;
     EXPECT_EQ(conversion.Run(0, {}), 100) << number;
     EXPECT_EQ(conversion.CountLineMessage(), "The count line of the file is no count, but it holds 100 records");
     conversion.Close();
@@ -203,8 +203,8 @@ TEST_F(ConversionTest, OddAndUnreadableRecordsCostThemselvesAlone) {
   text.replace(text.find("Hour:", block), 5, "Hours:");  // unreadable
   WriteFile(Path("trip.txt"), text);
   for (OutputFormat format : {OutputFormat::kNmea, OutputFormat::kGpx, OutputFormat::kKml}) {
-    CConversion conversion;
-    ASSERT_EQ(conversion.Prepare(Request(Path("trip.txt"), kSentenceGGA, format), nullptr), CConversion::kReady);
+    Conversion conversion;
+    ASSERT_EQ(conversion.Prepare(Request(Path("trip.txt"), kSentenceGGA, format), nullptr), Conversion::kReady);
     EXPECT_EQ(conversion.Run(0, {}), 200);
     const ConvertCounts counts = conversion.Counts();
     EXPECT_EQ(counts.written, 197);
@@ -244,20 +244,20 @@ TEST_F(ConversionTest, RequestChecksInTheirOrder) {
 }
 
 TEST_F(ConversionTest, PrepareReportsFilesThatCannotBeUsed) {
-  CConversion conversion;
+  Conversion conversion;
   const char* message = nullptr;
   ConvertRequest r = Request(Path("missing.txt"), kSentencesAll);
-  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kFailed);
   EXPECT_STREQ(message, "Failed to open the source file");
 
   WriteFile(Path("bad.txt"), "Datalog:\n");
   r = Request(Path("bad.txt"), kSentencesAll);
-  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kFailed);
   EXPECT_STREQ(message, "Source file format is incorrect");
 
   r = Request(Source(2), kSentencesAll);
   r.target = Path("no/such/folder/out.nmea");
-  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kFailed);
   EXPECT_STREQ(message, "Failed to open file");
 }
 
@@ -268,9 +268,9 @@ TEST_F(ConversionTest, AnotherNameOfTheSourceIsRefusedAndTheSourceKept) {
   for (const std::string& target : {root_.path().string() + "/./trip.txt", Path("link.txt")}) {
     ConvertRequest r = Request(source, kSentencesAll);
     r.target = target;
-    CConversion conversion;
+    Conversion conversion;
     const char* message = nullptr;
-    EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed) << target;
+    EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kFailed) << target;
     EXPECT_STREQ(message, "Target file name can not be the same with source file name");
   }
   EXPECT_EQ(ReadFile(source), before);
@@ -278,9 +278,9 @@ TEST_F(ConversionTest, AnotherNameOfTheSourceIsRefusedAndTheSourceKept) {
 
 TEST_F(ConversionTest, EmptyLogDoesNothingAndSaysNothing) {
   const auto r = Request(Source(0), kSentencesAll);
-  CConversion conversion;
+  Conversion conversion;
   const char* message = "untouched";
-  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kNothing);
+  EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kNothing);
   EXPECT_EQ(message, nullptr);
   EXPECT_FALSE(std::filesystem::exists(r.target));
 }

@@ -10,7 +10,7 @@
 #include <datalog/datalog_record.h>
 #include <datalog/datalog_text_file.h>
 #include <datalog/download.h>
-#include <settings/memory_page.h>
+#include <page/memory_page.h>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-class ScriptedBoxes : public connection::IMessages {
+class ScriptedBoxes : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind kind) override {
+  void Show(const std::string& text, page::MessageKind kind) override {
     shown.push_back(text);
     kinds.push_back(kind);
   }
@@ -36,7 +36,7 @@ class ScriptedBoxes : public connection::IMessages {
     return answer;
   }
   std::vector<std::string> shown;
-  std::vector<connection::MessageKind> kinds;
+  std::vector<page::MessageKind> kinds;
   std::vector<std::string> asked;
   bool answer = true;
 };
@@ -156,7 +156,7 @@ class DownloadFixture : public ::testing::Test {
     });
     path = (root.path() / "trip.txt").string();
   }
-  settings::MemoryControl& At(int id) { return *page.At(id); }
+  page::MemoryControl& At(int id) { return *page.At(id); }
   // Picks the mode and file name as a user would, presses Start, and runs
   // the page's thread until the job has ended.
   int Run(int mode, const std::string& file) {
@@ -172,7 +172,7 @@ class DownloadFixture : public ::testing::Test {
   std::unique_ptr<DatalogPeer> peer;
   connection::CConnectionManager manager;
   ScriptedBoxes boxes;
-  settings::MemoryPage page{datalog::CDownload::ControlIds(), boxes};
+  page::MemoryPage page{datalog::CDownload::ControlIds(), boxes};
   QueuePoster poster;
   FakeWait wait;
   datalog::CDownload download{manager, poster, wait};

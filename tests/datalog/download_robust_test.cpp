@@ -33,7 +33,7 @@ struct ReadBack {
 
 ReadBack ReadBackFile(const std::string& path) {
   ReadBack out;
-  datalog::CDatalogReader reader;
+  datalog::DatalogReader reader;
   if (!reader.Open(path)) return out;
   out.header = reader.ReadHeader();
   DatalogRecord r;
@@ -76,8 +76,8 @@ TEST_F(DownloadRobustTest, OddRecordsAreWrittenAsTheReaderTakesThemBack) {
   request.source = path;
   request.target = (root.path() / "trip.gpx").string();
   request.format = datalog::OutputFormat::kGpx;
-  datalog::CConversion conversion;
-  ASSERT_EQ(conversion.Prepare(request, nullptr), datalog::CConversion::kReady);
+  datalog::Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(request, nullptr), datalog::Conversion::kReady);
   EXPECT_EQ(conversion.Run(0, {}), 200);
   const auto counts = conversion.Counts();
   EXPECT_EQ(datalog::CompleteText(counts.records, counts.written, counts.skipped),
@@ -182,7 +182,7 @@ TEST_F(DownloadRobustTest, FullDiskSaysSoAndCountsTheRecordsOnDisk) {
   EXPECT_EQ(boxes.shown, std::vector<std::string>{"Failed to write file: File too large\n"
                                                   "Download is interrupted: " +
                                                   std::to_string(n) + " of 1000 records written to " + path});
-  EXPECT_EQ(boxes.kinds.back(), connection::MessageKind::kError);
+  EXPECT_EQ(boxes.kinds.back(), page::MessageKind::kError);
   // The trailer when it still fits, else the file ends with the last whole
   // record.
   const std::string text = ReadFile(path);

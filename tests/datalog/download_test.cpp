@@ -101,7 +101,7 @@ TEST_F(DownloadTest, StopAfterTenRecordsWritesThoseTenAndDeletesNothing) {
   EXPECT_FALSE(download.Complete());
   EXPECT_EQ(boxes.shown,
             std::vector<std::string>{"Download is interrupted: 10 of 100 records written to " + path});
-  EXPECT_EQ(boxes.kinds.back(), connection::MessageKind::kWarning);
+  EXPECT_EQ(boxes.kinds.back(), page::MessageKind::kWarning);
 }
 
 TEST_F(DownloadTest, NoRecordsShowsNoDataRecordAndCreatesNoFile) {

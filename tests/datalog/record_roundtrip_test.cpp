@@ -82,7 +82,7 @@ TEST(RecordRoundTrip, EveryRecordTheDownloadWritesReadsBackExactly) {
     const std::string path = (root.path() / "odd.txt").string();
     WriteThroughTheDownload(path, records);
 
-    datalog::CDatalogReader reader;
+    datalog::DatalogReader reader;
     ASSERT_TRUE(reader.Open(path));
     ASSERT_EQ(reader.ReadHeader(), 256);
     DatalogRecord got;
@@ -131,7 +131,7 @@ TEST(RecordRoundTrip, DamagedBlocksAreCountedAndNoOtherRecordIsLost) {
     const std::string path = (root.path() / "damaged.txt").string();
     datalog_test::WriteFile(path, text);
 
-    datalog::CDatalogReader reader;
+    datalog::DatalogReader reader;
     ASSERT_TRUE(reader.Open(path));
     ASSERT_EQ(reader.ReadHeader(), 60);
     DatalogRecord got;

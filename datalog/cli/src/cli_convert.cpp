@@ -93,18 +93,18 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
     return kExitUsage;
   }
 
-  CConversion conversion;
+  Conversion conversion;
   if (interrupted) conversion.SetStopCheck(interrupted);
   const char* message = nullptr;
   switch (conversion.Prepare(request, &message)) {
-    case CConversion::kFailed:
+    case Conversion::kFailed:
       // Ctrl-C while the header was awaited: stopped before anything began.
       if (interrupted && interrupted()) return kExitOk;
       err << message << "\n";
       return kExitFailed;
-    case CConversion::kNothing:
+    case Conversion::kNothing:
       return kExitOk;  // the header announces no records: nothing happens
-    case CConversion::kReady:
+    case Conversion::kReady:
       break;
   }
   ConvertHooks hooks;

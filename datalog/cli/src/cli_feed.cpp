@@ -170,7 +170,7 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
   // Ctrl-C also while the header is read from a source that sends nothing.
   request.stopRequested = [interruptFd] { return WaitForInterrupt(interruptFd, 0); };
 
-  CMapFeed feed;
+  MapFeed feed;
   std::atomic<bool> ended{false};
   const char* headerMessage = nullptr;
   const int started = feed.Start(

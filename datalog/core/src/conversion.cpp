@@ -39,7 +39,7 @@ std::string DefaultTargetName(const std::string& source, OutputFormat format) {
   return base + FormatExtension(format);
 }
 
-CConversion::PrepareResult CConversion::Prepare(const ConvertRequest& request, const char** message) {
+Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, const char** message) {
   const char* dummy = nullptr;
   const char*& text = message ? *message : dummy;
   text = CheckRequest(request);
@@ -82,7 +82,7 @@ CConversion::PrepareResult CConversion::Prepare(const ConvertRequest& request, c
   return kReady;
 }
 
-int CConversion::Run(int biasMinutes, const ConvertHooks& hooks) {
+int Conversion::Run(int biasMinutes, const ConvertHooks& hooks) {
   if (!writer_) return 0;
   bool failed = false;
   const int handled =
@@ -94,7 +94,7 @@ int CConversion::Run(int biasMinutes, const ConvertHooks& hooks) {
   return handled;
 }
 
-bool CConversion::Close() {
+bool Conversion::Close() {
   if (reader_.IsOpen() && !reader_.Close()) plat::Trace("CConvertToNMEAFile: close source file error");
   bool ok = true;
   if (target_.IsOpen() && !target_.Close()) {

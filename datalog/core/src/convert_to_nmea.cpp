@@ -27,7 +27,7 @@ CConvertToNMEAFile::~CConvertToNMEAFile() {
   conversion_.Close();
 }
 
-int CConvertToNMEAFile::Create(connection::IPage* page) {
+int CConvertToNMEAFile::Create(page::IPage* page) {
   if (!page) return 0;
   for (int id : {kIdOk, kIdFileName, kIdBrowse, kIdRMC, kIdGGA, kIdGLL, kIdVTG, kIdProgress, kIdStart,
                  kIdStop, kIdFormat})
@@ -111,9 +111,9 @@ int CConvertToNMEAFile::StartConvert() {
 
   const char* message = nullptr;
   const auto prepared = conversion_.Prepare(request, &message);
-  if (prepared != CConversion::kReady) {
+  if (prepared != Conversion::kReady) {
     if (message) page_->Messages().Show(Tr(message));
-    return prepared == CConversion::kNothing ? 1 : 0;
+    return prepared == Conversion::kNothing ? 1 : 0;
   }
   request_ = request;
   result_ = 0;
@@ -184,8 +184,8 @@ int CConvertToNMEAFile::ConvertEnded() {
   std::string text = CompleteText(counts.records, counts.written, counts.skipped);
   const bool countWrong = !conversion_.CountLineMessage().empty();
   if (countWrong) text += "\n" + conversion_.CountLineMessage();
-  page_->Messages().Show(text, countWrong ? connection::MessageKind::kWarning : connection::MessageKind::kInformation);
-  if (!complete) page_->Messages().Show(Tr(kTextFailedToWrite), connection::MessageKind::kError);
+  page_->Messages().Show(text, countWrong ? page::MessageKind::kWarning : page::MessageKind::kInformation);
+  if (!complete) page_->Messages().Show(Tr(kTextFailedToWrite), page::MessageKind::kError);
   UpdateControls();
   return 1;
 }

@@ -95,9 +95,9 @@ bool ParseDoubleField(std::string_view line, std::string_view label, double* val
   return ParseField(line, label, value);
 }
 
-CDatalogReader::~CDatalogReader() { Close(); }
+DatalogReader::~DatalogReader() { Close(); }
 
-bool CDatalogReader::Open(const std::string& path) {
+bool DatalogReader::Open(const std::string& path) {
   Close();
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -106,7 +106,7 @@ bool CDatalogReader::Open(const std::string& path) {
   return true;
 }
 
-void CDatalogReader::Attach(std::FILE* file) {
+void DatalogReader::Attach(std::FILE* file) {
   Close();
   file_ = file;
   owned_ = false;
@@ -127,7 +127,7 @@ void CDatalogReader::Attach(std::FILE* file) {
   if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) streamFd_ = fd;
 }
 
-bool CDatalogReader::Close() {
+bool DatalogReader::Close() {
   bool ok = true;
   if (file_ && owned_) ok = std::fclose(file_) == 0;
   file_ = nullptr;
@@ -136,7 +136,7 @@ bool CDatalogReader::Close() {
   return ok;
 }
 
-bool CDatalogReader::Fill() {
+bool DatalogReader::Fill() {
   if (eof_ || !file_) return false;
   pos_ = end_ = 0;
   for (;;) {
@@ -167,7 +167,7 @@ bool CDatalogReader::Fill() {
   }
 }
 
-bool CDatalogReader::SkipRestOfLine() {
+bool DatalogReader::SkipRestOfLine() {
   for (;;) {
     if (pos_ == end_ && !Fill()) return false;
     const char* start = buffer_.data() + pos_;
@@ -181,13 +181,13 @@ bool CDatalogReader::SkipRestOfLine() {
   }
 }
 
-void CDatalogReader::PushBack(std::string_view line) {
+void DatalogReader::PushBack(std::string_view line) {
   pending_.assign(line);
   pendingOverlong_ = overlong_;
   hasPending_ = true;
 }
 
-bool CDatalogReader::NextLine(std::string_view* line) {
+bool DatalogReader::NextLine(std::string_view* line) {
   if (hasPending_) {
     hasPending_ = false;
     current_.swap(pending_);
@@ -248,13 +248,13 @@ bool CDatalogReader::NextLine(std::string_view* line) {
   return true;
 }
 
-bool CDatalogReader::NextFilledLine(std::string_view* line) {
+bool DatalogReader::NextFilledLine(std::string_view* line) {
   while (NextLine(line))
     if (!OnlySpace(*line)) return true;
   return false;
 }
 
-int CDatalogReader::ReadHeader(const char** message) {
+int DatalogReader::ReadHeader(const char** message) {
   const char* dummy = nullptr;
   const char*& text = message ? *message : dummy;
   text = nullptr;
@@ -309,7 +309,7 @@ int CDatalogReader::ReadHeader(const char** message) {
   return static_cast<int>(count);
 }
 
-bool CDatalogReader::FindRecordStart() {
+bool DatalogReader::FindRecordStart() {
   std::string_view line;
   bool stray = false;  // lines of a block without a record line, not yet counted
   for (;;) {
@@ -334,7 +334,7 @@ bool CDatalogReader::FindRecordStart() {
   }
 }
 
-CDatalogReader::Block CDatalogReader::ReadBlock(DatalogRecord* record) {
+DatalogReader::Block DatalogReader::ReadBlock(DatalogRecord* record) {
   std::string_view line;
   // The next field line; a record line where a field should be is the next
   // block's start, given back for it.
@@ -385,7 +385,7 @@ CDatalogReader::Block CDatalogReader::ReadBlock(DatalogRecord* record) {
   return Block::kRead;
 }
 
-int CDatalogReader::ReadRecord(DatalogRecord* record) {
+int DatalogReader::ReadRecord(DatalogRecord* record) {
   if (!record || !file_) return 0;
   while (FindRecordStart()) {
     switch (ReadBlock(record)) {
@@ -402,7 +402,7 @@ int CDatalogReader::ReadRecord(DatalogRecord* record) {
   return 0;
 }
 
-bool CDatalogReader::AtEnd() {
+bool DatalogReader::AtEnd() {
   std::string_view line;
   while (NextFilledLine(&line)) {
     if (IsSeparator(line) || IsTrailerLine(line)) continue;

@@ -64,7 +64,7 @@ CDownload::~CDownload() { StopAndWait(); }
 
 void CDownload::Show(const char* text) { ShowText(Tr(text)); }
 
-void CDownload::ShowText(const std::string& text, connection::MessageKind kind) {
+void CDownload::ShowText(const std::string& text, page::MessageKind kind) {
   if (page_) page_->Messages().Show(text, kind);
 }
 
@@ -202,7 +202,7 @@ int CDownload::StartTransfer() {
     const int error = file_.WriteError();
     file_.Close();
     if (error)
-      ShowText(FillIn(Tr(kTextWriteFailedBecause), {std::strerror(error)}), connection::MessageKind::kError);
+      ShowText(FillIn(Tr(kTextWriteFailedBecause), {std::strerror(error)}), page::MessageKind::kError);
     else
       Show(kTextOpenFileFailed);
     return 0;
@@ -299,7 +299,7 @@ void CDownload::EndFile() {
 }
 
 void CDownload::ShowOutcome() {
-  using connection::MessageKind;
+  using page::MessageKind;
   if (outcome_.complete) {
     ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)));
     return;

@@ -1,16 +1,10 @@
 #include <datalog/download_texts.h>
 
+#include <page/texts.h>
+
 namespace datalog {
-namespace {
 
-std::function<std::string(const char*)>& Translator() {
-  static std::function<std::string(const char*)> translator;
-  return translator;
-}
-
-}  // namespace
-
-std::string Tr(const char* text) { return Translator() ? Translator()(text) : std::string(text); }
+std::string Tr(const char* text) { return page::Tr(kTextContext, text); }
 
 std::string FillIn(std::string text, std::initializer_list<std::string> values) {
   std::string out;
@@ -24,10 +18,6 @@ std::string FillIn(std::string text, std::initializer_list<std::string> values) 
     }
   }
   return out;
-}
-
-void SetTextTranslator(std::function<std::string(const char*)> translator) {
-  Translator() = std::move(translator);
 }
 
 }  // namespace datalog

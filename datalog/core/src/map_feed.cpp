@@ -10,7 +10,7 @@ namespace datalog {
 // The records after the header. Going back to the first record re-reads
 // the same open file from its start and steps over the header without
 // taking its count again: the replay keeps the count it started with.
-class CMapFeed::Records : public IFeedRecords {
+class MapFeed::Records : public IFeedRecords {
  public:
   Records(std::FILE* file, const MapFeedRequest& request, std::function<bool()> stop)
       : file_(file), filter_(request.filter), bias_(request.biasMinutes), stop_(std::move(stop)) {
@@ -37,7 +37,7 @@ class CMapFeed::Records : public IFeedRecords {
 
  private:
   std::FILE* file_;
-  CDatalogReader reader_;
+  DatalogReader reader_;
   ProcessingSettings filter_;
   int bias_;
   std::function<bool()> stop_;
@@ -48,7 +48,7 @@ class CMapFeed::Records : public IFeedRecords {
 // back (a map program's or gpsd's probes) is discarded after each write
 // instead of filling the queue. A write that times out (a map side that
 // reads slowly, or not yet) is no failure; an error is: the line is gone.
-class CMapFeed::PortOutput : public IFeedOutput {
+class MapFeed::PortOutput : public IFeedOutput {
  public:
   explicit PortOutput(SerialPort& port) : port_(port) {}
   bool Write(const char* data, size_t size) override {
@@ -62,7 +62,7 @@ class CMapFeed::PortOutput : public IFeedOutput {
   SerialPort& port_;
 };
 
-class CMapFeed::NetworkOutput : public IFeedOutput {
+class MapFeed::NetworkOutput : public IFeedOutput {
  public:
   explicit NetworkOutput(NmeaTcpServer& server) : server_(server) {}
   // Clients come and go; the server itself stays.
@@ -75,14 +75,14 @@ class CMapFeed::NetworkOutput : public IFeedOutput {
   NmeaTcpServer& server_;
 };
 
-CMapFeed::CMapFeed() = default;
+MapFeed::MapFeed() = default;
 
-CMapFeed::~CMapFeed() {
+MapFeed::~MapFeed() {
   Stop();
   Finish();
 }
 
-int CMapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgress,
+int MapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgress,
                     std::function<void()> onEnded, const char** headerMessage) {
   Stop();
   Finish();
@@ -143,7 +143,7 @@ int CMapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgr
   return kFeedStarted;
 }
 
-void CMapFeed::Stop() {
+void MapFeed::Stop() {
   stopRequested_ = true;
   control_.state = kPlayStopped;
   if (job_) job_->Stop();
@@ -152,7 +152,7 @@ void CMapFeed::Stop() {
   port_.AbortIo();
 }
 
-void CMapFeed::Finish() {
+void MapFeed::Finish() {
   if (job_) {
     job_->StopAndWait();
     job_.reset();

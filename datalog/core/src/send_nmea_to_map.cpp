@@ -45,15 +45,15 @@ CSendNMEAToMap::~CSendNMEAToMap() {
   feed_.Finish();
 }
 
-connection::IControl* CSendNMEAToMap::C(int id) const { return page_ ? page_->Control(id) : nullptr; }
+page::IControl* CSendNMEAToMap::C(int id) const { return page_ ? page_->Control(id) : nullptr; }
 
 void CSendNMEAToMap::Show(const char* text) { Show(Tr(text)); }
 
-void CSendNMEAToMap::Show(const std::string& text, connection::MessageKind kind) {
+void CSendNMEAToMap::Show(const std::string& text, page::MessageKind kind) {
   if (page_) page_->Messages().Show(text, kind);
 }
 
-int CSendNMEAToMap::Create(connection::IPage* page, IFeedPoster* poster) {
+int CSendNMEAToMap::Create(page::IPage* page, IFeedPoster* poster) {
   if (!page || !poster) return 0;
   for (int id : {kIdSpeed, kIdPause, kIdAutoReplay, kIdProgress, kIdPlay, kIdStop, kIdRmc, kIdGga, kIdGll,
                  kIdVtg, kIdGpsPort, kIdBaud, kIdNetwork, kIdNetworkPort})
@@ -221,7 +221,7 @@ int CSendNMEAToMap::ConnectThreadExit() {
   if (portFailed) {
     char text[256];
     std::snprintf(text, sizeof text, Tr(kTextFailedToWriteTo).c_str(), ports_.feedPort);
-    Show(std::string(text), connection::MessageKind::kError);
+    Show(std::string(text), page::MessageKind::kError);
   }
   return result;
 }

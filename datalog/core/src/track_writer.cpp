@@ -54,7 +54,7 @@ void AppendXmlText(std::string& out, std::string_view text) {
 
 class NmeaWriter : public ITrackWriter {
  public:
-  NmeaWriter(COutputFile& file, unsigned sentences) : file_(file), sentences_(sentences) {}
+  NmeaWriter(OutputFile& file, unsigned sentences) : file_(file), sentences_(sentences) {}
   bool Begin() override { return !file_.Failed(); }
   bool Write(const DatalogRecord& record) override {
     // NMEA 0183 lines end in CR LF on every system.
@@ -64,13 +64,13 @@ class NmeaWriter : public ITrackWriter {
   bool Finish() override { return !file_.Failed(); }
 
  private:
-  COutputFile& file_;
+  OutputFile& file_;
   unsigned sentences_;
 };
 
 class GpxWriter : public ITrackWriter {
  public:
-  GpxWriter(COutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
+  GpxWriter(OutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
 
   bool Begin() override {
     std::string& s = file_.Buffer();
@@ -131,14 +131,14 @@ class GpxWriter : public ITrackWriter {
     s += '>';
   }
 
-  COutputFile& file_;
+  OutputFile& file_;
   std::string name_;
   std::string time_;
 };
 
 class KmlWriter : public ITrackWriter {
  public:
-  KmlWriter(COutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
+  KmlWriter(OutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
 
   bool Begin() override {
     std::string& s = file_.Buffer();
@@ -202,7 +202,7 @@ class KmlWriter : public ITrackWriter {
     s += "</coordinates></Point>\n</Placemark>\n";
   }
 
-  COutputFile& file_;
+  OutputFile& file_;
   std::string name_;
   std::string time_;
   DatalogRecord first_;
@@ -257,17 +257,17 @@ bool IsoTime(const DatalogRecord& r, std::string* out) {
   return true;
 }
 
-std::unique_ptr<ITrackWriter> MakeNmeaWriter(COutputFile& file, unsigned sentences) {
+std::unique_ptr<ITrackWriter> MakeNmeaWriter(OutputFile& file, unsigned sentences) {
   return std::make_unique<NmeaWriter>(file, sentences);
 }
-std::unique_ptr<ITrackWriter> MakeGpxWriter(COutputFile& file, const std::string& name) {
+std::unique_ptr<ITrackWriter> MakeGpxWriter(OutputFile& file, const std::string& name) {
   return std::make_unique<GpxWriter>(file, name);
 }
-std::unique_ptr<ITrackWriter> MakeKmlWriter(COutputFile& file, const std::string& name) {
+std::unique_ptr<ITrackWriter> MakeKmlWriter(OutputFile& file, const std::string& name) {
   return std::make_unique<KmlWriter>(file, name);
 }
 
-std::unique_ptr<ITrackWriter> MakeTrackWriter(OutputFormat format, COutputFile& file, unsigned sentences,
+std::unique_ptr<ITrackWriter> MakeTrackWriter(OutputFormat format, OutputFile& file, unsigned sentences,
                                               const std::string& name) {
   switch (format) {
     case OutputFormat::kGpx: return MakeGpxWriter(file, name);

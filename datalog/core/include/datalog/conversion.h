@@ -4,7 +4,7 @@
 // `convert` command runs it directly.
 #pragma once
 
-#include <datalog/converter.h>
+#include <datalog/conversion_loop.h>
 #include <datalog/datalog_reader.h>
 #include <datalog/output_file.h>
 #include <datalog/processing_settings.h>
@@ -32,7 +32,7 @@ const char* CheckRequest(const ConvertRequest& request);
 // format's (trip.txt gives trip.nmea).
 std::string DefaultTargetName(const std::string& source, OutputFormat format);
 
-class CConversion {
+class Conversion {
  public:
   enum PrepareResult {
     kFailed = -1,  // *message says why
@@ -61,8 +61,8 @@ class CConversion {
 
  private:
   ConvertRequest request_;
-  CDatalogReader reader_;
-  COutputFile target_;
+  DatalogReader reader_;
+  OutputFile target_;
   std::unique_ptr<ITrackWriter> writer_;
   int announced_ = 0;
   bool writeFailed_ = false;

@@ -47,11 +47,11 @@ inline constexpr const char* kTextWaiting = QT_TRANSLATE_NOOP("Datalog", "Waitin
 inline constexpr const char* kTextProcessAfter =
     QT_TRANSLATE_NOOP("Datalog", "Process Data After Download");
 
-// The text in the user's language (as it is when no translator is set).
+// The text in the user's language (the page framework's translator under
+// kTextContext; as it is when no translator is set).
 std::string Tr(const char* text);
 // The text with %1, %2 ... replaced by the values, in the manner of Qt's
 // arguments (a translation may order them differently).
 std::string FillIn(std::string text, std::initializer_list<std::string> values);
-void SetTextTranslator(std::function<std::string(const char*)> translator);
 
 }  // namespace datalog

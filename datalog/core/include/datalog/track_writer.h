@@ -1,5 +1,5 @@
 // The output formats of a conversion: NMEA sentences, a GPX 1.1 track or a
-// KML 2.2 document. The converter hands each kept record to a writer; the
+// KML 2.2 document. The conversion hands each kept record to a writer; the
 // writer formats it into the output file.
 #pragma once
 
@@ -30,11 +30,11 @@ class ITrackWriter {
 };
 
 // NMEA: GSA, then the chosen sentences (SentenceFlag), each ending in CR LF.
-std::unique_ptr<ITrackWriter> MakeNmeaWriter(COutputFile& file, unsigned sentences);
+std::unique_ptr<ITrackWriter> MakeNmeaWriter(OutputFile& file, unsigned sentences);
 // GPX and KML: `name` names the track (the source file's base name).
-std::unique_ptr<ITrackWriter> MakeGpxWriter(COutputFile& file, const std::string& name);
-std::unique_ptr<ITrackWriter> MakeKmlWriter(COutputFile& file, const std::string& name);
-std::unique_ptr<ITrackWriter> MakeTrackWriter(OutputFormat format, COutputFile& file, unsigned sentences,
+std::unique_ptr<ITrackWriter> MakeGpxWriter(OutputFile& file, const std::string& name);
+std::unique_ptr<ITrackWriter> MakeKmlWriter(OutputFile& file, const std::string& name);
+std::unique_ptr<ITrackWriter> MakeTrackWriter(OutputFormat format, OutputFile& file, unsigned sentences,
                                               const std::string& name);
 
 // The record's UTC time as ISO 8601 ("2004-05-06T08:30:05.250Z"), or false

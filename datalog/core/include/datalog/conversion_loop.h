@@ -37,7 +37,7 @@ struct ConvertCounts {
 // `writeFailed`, when given, tells whether the output failed; `counts` gets
 // the whole account. A stop (keepGoing false) is also heard while the
 // reader waits for input or passes over what it cannot read.
-int ConvertRecords(CDatalogReader& reader, int announced, ITrackWriter& writer,
+int ConvertRecords(DatalogReader& reader, int announced, ITrackWriter& writer,
                    const ProcessingSettings& filter, int biasMinutes, const ConvertHooks& hooks,
                    bool* writeFailed = nullptr, ConvertCounts* counts = nullptr);
 
