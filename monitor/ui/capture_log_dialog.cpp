@@ -1,4 +1,4 @@
-#include <monitor/ui/data_log_dialog.h>
+#include <monitor/ui/capture_log_dialog.h>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -13,7 +13,7 @@
 
 namespace merrow {
 
-DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, StatusSource status,
+CaptureLogDialog::CaptureLogDialog(const CaptureSettings& initial, int monitorPort, StatusSource status,
                              UserPrompt& prompt, QWidget* parent)
     : QDialog(parent), monitorPort_(monitorPort), prompt_(prompt), status_(std::move(status)) {
   setWindowTitle(tr("Data Log"));
@@ -41,15 +41,15 @@ DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, St
   // Only the file can be overwritten.
   connect(file_, &QRadioButton::toggled, overwrite_, &QWidget::setEnabled);
 
-  switch (initial.path) {
-    case DataLogPath::None: none_->setChecked(true); break;
-    case DataLogPath::Com1: com1_->setChecked(true); break;
-    case DataLogPath::File: file_->setChecked(true); break;
+  switch (initial.target) {
+    case CaptureTarget::None: none_->setChecked(true); break;
+    case CaptureTarget::Com1: com1_->setChecked(true); break;
+    case CaptureTarget::File: file_->setChecked(true); break;
   }
   overwrite_->setEnabled(file_->isChecked());
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &DataLogDialog::ok);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CaptureLogDialog::ok);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
@@ -65,25 +65,25 @@ DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, St
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   refresh_status();
-  connect(&statusTimer_, &QTimer::timeout, this, &DataLogDialog::refresh_status);
+  connect(&statusTimer_, &QTimer::timeout, this, &CaptureLogDialog::refresh_status);
   statusTimer_.start(kStatusRefreshMs);
 }
 
-void DataLogDialog::refresh_status() {
+void CaptureLogDialog::refresh_status() {
   const QString text = status_ ? status_() : QString();
   if (statusLabel_->text() != text) statusLabel_->setText(text);
 }
 
-DataLogSettings DataLogDialog::settings() const {
-  DataLogSettings settings;
-  if (com1_->isChecked()) settings.path = DataLogPath::Com1;
-  if (file_->isChecked()) settings.path = DataLogPath::File;
+CaptureSettings CaptureLogDialog::settings() const {
+  CaptureSettings settings;
+  if (com1_->isChecked()) settings.target = CaptureTarget::Com1;
+  if (file_->isChecked()) settings.target = CaptureTarget::File;
   settings.overwrite = overwrite_->isChecked();
   return settings;
 }
 
-void DataLogDialog::ok() {
-  if (com1_->isChecked() && monitorPort_ == kDataLogForwardPort) {
+void CaptureLogDialog::ok() {
+  if (com1_->isChecked() && monitorPort_ == kCaptureForwardPort) {
     prompt_.stop(this, tr("Data Log"), tr("The monitor reads COM1 itself; it cannot forward the data there."));
     return;
   }

@@ -1,16 +1,16 @@
-// Turns the "Data Log" choice into a running data log: Log.nmea, or COM1
+// Turns the "Data Log" choice into a running capture log: Log.nmea, or COM1
 // at the monitor's line rate.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include <monitor/data_log.h>
-#include <monitor/logic/data_log_settings.h>
+#include <monitor/capture_log.h>
+#include <monitor/logic/capture_settings.h>
 
 namespace merrow {
 
-enum class DataLogOutcome {
+enum class CaptureOutcome {
   Off,              // "None"
   Started,
   SamePort,         // COM1 is the port the monitor reads
@@ -18,13 +18,13 @@ enum class DataLogOutcome {
   FileUnavailable,  // the file cannot be opened for writing
 };
 
-struct DataLogOpening {
-  DataLogOutcome outcome = DataLogOutcome::Off;
-  std::unique_ptr<DataLog> log;  // set when Started
+struct CaptureOpening {
+  CaptureOutcome outcome = CaptureOutcome::Off;
+  std::unique_ptr<CaptureLog> log;  // set when Started
 };
 
 // cutFile empties the file first (the user's Overwrite); otherwise the file
 // is appended to. monitorPort and baud are those of the monitor's own port.
-DataLogOpening open_data_log(DataLogPath path, const std::string& filePath, bool cutFile, int monitorPort, int baud);
+CaptureOpening open_capture(CaptureTarget target, const std::string& filePath, bool cutFile, int monitorPort, int baud);
 
 }  // namespace merrow

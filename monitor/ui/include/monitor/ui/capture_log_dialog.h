@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QTimer>
 
-#include <monitor/logic/data_log_settings.h>
+#include <monitor/logic/capture_settings.h>
 
 class QCheckBox;
 class QLabel;
@@ -17,7 +17,7 @@ namespace merrow {
 
 class UserPrompt;
 
-class DataLogDialog : public QDialog {
+class CaptureLogDialog : public QDialog {
   Q_OBJECT
 
  public:
@@ -28,10 +28,10 @@ class DataLogDialog : public QDialog {
 
   // monitorPort is the port the monitor reads (-1 when closed); status may
   // be empty (no log).
-  DataLogDialog(const DataLogSettings& initial, int monitorPort, StatusSource status, UserPrompt& prompt,
+  CaptureLogDialog(const CaptureSettings& initial, int monitorPort, StatusSource status, UserPrompt& prompt,
                 QWidget* parent = nullptr);
 
-  DataLogSettings settings() const;
+  CaptureSettings settings() const;
   // Refuses COM1 when the monitor reads COM1; otherwise accepts.
   void ok();
   void refresh_status();
