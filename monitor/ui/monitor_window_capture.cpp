@@ -9,7 +9,7 @@
 namespace merrow {
 
 void MonitorWindow::open_capture_log_dialog() {
-  CaptureLogDialog dialog(captureSettings_, link_.port(), [this] { return capture_status(); }, prompt_, this);
+  CaptureLogDialog dialog(captureSettings_, link_.port(), [this] { return capture_status(); }, this);
   if (dialog.exec() == QDialog::Accepted) apply_capture(dialog.settings());
 }
 

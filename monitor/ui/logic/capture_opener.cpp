@@ -28,6 +28,10 @@ CaptureOpening started(std::unique_ptr<CaptureSink> sink, CaptureOutcome otherwi
 
 }  // namespace
 
+bool forward_port_is_monitor_port(int monitorPort) {
+  return monitorPort > 0 && same_device(kCaptureForwardPort, monitorPort);
+}
+
 CaptureOpening open_capture(CaptureTarget target, const std::string& filePath, bool cutFile, int monitorPort, int baud) {
   std::unique_ptr<CaptureSink> sink;
   switch (target) {
@@ -36,7 +40,7 @@ CaptureOpening open_capture(CaptureTarget target, const std::string& filePath, b
       if (open_file_sink(filePath, cutFile, sink) != 0) return {CaptureOutcome::FileUnavailable, nullptr};
       return started(std::move(sink), CaptureOutcome::FileUnavailable);
     case CaptureTarget::Com1:
-      if (same_device(kCaptureForwardPort, monitorPort)) return {CaptureOutcome::SamePort, nullptr};
+      if (forward_port_is_monitor_port(monitorPort)) return {CaptureOutcome::SamePort, nullptr};
       plat::EnsureDeviceMap();
       if (open_port_sink(kCaptureForwardPort, baud, sink) != 0) return {CaptureOutcome::PortUnavailable, nullptr};
       return started(std::move(sink), CaptureOutcome::PortUnavailable);

@@ -39,8 +39,7 @@ using merrow_test::FakePrompt;
 QRadioButton* radio(const QWidget& w, const char* name) { return w.findChild<QRadioButton*>(name); }
 
 TEST(CaptureLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
-  FakePrompt prompt;
-  CaptureLogDialog dialog({CaptureTarget::File, true}, 3, {}, prompt);
+  CaptureLogDialog dialog({CaptureTarget::File, true}, 3, {});
   EXPECT_EQ(dialog.windowTitle(), "Data Log");
   ASSERT_NE(dialog.findChild<QGroupBox*>(), nullptr);
   EXPECT_EQ(dialog.findChild<QGroupBox*>()->title(), "Data Log Path");
@@ -62,12 +61,9 @@ TEST(CaptureLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
   EXPECT_EQ(dialog.settings(), (CaptureSettings{CaptureTarget::None, true}));
   radio(dialog, "com1")->setChecked(true);
   overwrite->setChecked(false);
-  dialog.ok();
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.settings(), (CaptureSettings{CaptureTarget::Com1, false}));
-  EXPECT_TRUE(prompt.shown.isEmpty());
 
-  CaptureLogDialog running({CaptureTarget::None, false}, 3, [] { return QString("1200 bytes logged, 0 dropped"); }, prompt);
+  CaptureLogDialog running({CaptureTarget::None, false}, 3, [] { return QString("1200 bytes logged, 0 dropped"); });
   EXPECT_TRUE(radio(running, "none")->isChecked());
   EXPECT_FALSE(running.findChild<QCheckBox*>("overwrite")->isEnabled());
   ASSERT_NE(running.findChild<QLabel*>("status"), nullptr);
@@ -77,10 +73,9 @@ TEST(CaptureLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
 // The counts follow the log while the dialog is open, and the dialog keeps
 // its size as they grow.
 TEST(CaptureLogDialog, CountsUpdateLiveInAFixedSize) {
-  FakePrompt prompt;
   long long bytes = 0;
   CaptureLogDialog dialog({CaptureTarget::File, false}, 3,
-                       [&] { return QString("%1 bytes logged, 0 dropped").arg(bytes); }, prompt);
+                          [&] { return QString("%1 bytes logged, 0 dropped").arg(bytes); });
   dialog.show();
   QApplication::processEvents();
   const QSize size = dialog.size();
@@ -93,17 +88,23 @@ TEST(CaptureLogDialog, CountsUpdateLiveInAFixedSize) {
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the user cannot resize it either";
 }
 
-TEST(CaptureLogDialog, RefusesCom1WhileTheMonitorReadsIt) {
-  FakePrompt prompt;
-  CaptureLogDialog dialog({CaptureTarget::None, false}, 1, {}, prompt);
-  radio(dialog, "com1")->setChecked(true);
-  dialog.ok();
-  EXPECT_NE(dialog.result(), QDialog::Accepted);
-  ASSERT_EQ(prompt.shown.size(), 1);
-  EXPECT_TRUE(prompt.shown[0].startsWith("stop|Data Log|")) << prompt.shown[0].toStdString();
-  radio(dialog, "file")->setChecked(true);
-  dialog.ok();
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+// While the monitor reads COM1, forwarding there is not offered at all:
+// greyed, with the reason beside it, rather than chosen and then refused.
+TEST(CaptureLogDialog, Com1IsGreyedWhileTheMonitorReadsIt) {
+  CaptureLogDialog dialog({CaptureTarget::None, false}, 1, {});
+  EXPECT_FALSE(radio(dialog, "com1")->isEnabled());
+  EXPECT_EQ(radio(dialog, "com1")->toolTip(), "The monitor reads COM1 itself; it cannot forward the data there.");
+  EXPECT_TRUE(radio(dialog, "file")->isEnabled());
+  EXPECT_TRUE(radio(dialog, "none")->isChecked());
+
+  // A stored COM1 that has become the monitor's own port is not shown as chosen.
+  CaptureLogDialog stored({CaptureTarget::Com1, false}, 1, {});
+  EXPECT_FALSE(radio(stored, "com1")->isChecked());
+  EXPECT_EQ(stored.settings().target, CaptureTarget::None);
+
+  CaptureLogDialog elsewhere({CaptureTarget::Com1, false}, 3, {});
+  EXPECT_TRUE(radio(elsewhere, "com1")->isEnabled());
+  EXPECT_TRUE(radio(elsewhere, "com1")->isChecked());
 }
 
 std::string file_text(const std::filesystem::path& path) {
@@ -195,7 +196,7 @@ TEST_F(CaptureWindow, ToolsMenuOpensTheDialogAndItsChoiceTakesEffect) {
     auto* dialog = qobject_cast<CaptureLogDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     radio(*dialog, "file")->setChecked(true);
-    dialog->ok();
+    dialog->accept();
   });
   for (QAction* action : w.findChild<QToolButton*>("tools")->menu()->actions())
     if (action->text() == "Data Log...") action->trigger();

@@ -134,7 +134,7 @@ TEST(MonitorDialogs, OneButtonRowStyle) {
   FakePrompt prompt;
   ReceiverSettings settings = load_receiver_settings();
   AboutDialog about;
-  CaptureLogDialog capture({CaptureTarget::None, false}, 3, {}, prompt);
+  CaptureLogDialog capture({CaptureTarget::None, false}, 3, {});
   NmeaConfigDialog nmea(NmeaOutputConfig{});
   ReceiverConfigDialog receiver(settings, prompt, [] {});
   TtffConfigDialog ttff(TestRequest{}, prompt);

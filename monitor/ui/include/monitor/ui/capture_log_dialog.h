@@ -15,8 +15,6 @@ class QRadioButton;
 
 namespace merrow {
 
-class UserPrompt;
-
 class CaptureLogDialog : public QDialog {
   Q_OBJECT
 
@@ -26,19 +24,15 @@ class CaptureLogDialog : public QDialog {
   using StatusSource = std::function<QString()>;
   static constexpr int kStatusRefreshMs = 500;
 
-  // monitorPort is the port the monitor reads (-1 when closed); status may
-  // be empty (no log).
-  CaptureLogDialog(const CaptureSettings& initial, int monitorPort, StatusSource status, UserPrompt& prompt,
-                QWidget* parent = nullptr);
+  // monitorPort is the port the monitor reads (-1 when closed): while that
+  // is COM1, COM1 is greyed, with the reason in its tooltip. status may be
+  // empty (no log).
+  CaptureLogDialog(const CaptureSettings& initial, int monitorPort, StatusSource status, QWidget* parent = nullptr);
 
   CaptureSettings settings() const;
-  // Refuses COM1 when the monitor reads COM1; otherwise accepts.
-  void ok();
   void refresh_status();
 
  private:
-  int monitorPort_;
-  UserPrompt& prompt_;
   QRadioButton* none_ = nullptr;
   QRadioButton* com1_ = nullptr;
   QRadioButton* file_ = nullptr;

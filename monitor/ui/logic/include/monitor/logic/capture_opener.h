@@ -23,6 +23,11 @@ struct CaptureOpening {
   std::unique_ptr<CaptureLog> log;  // set when Started
 };
 
+// True when COM1 is, by number or by device, the port the monitor reads
+// (-1 when none): forwarding there would write the receiver's output back
+// into its own port.
+bool forward_port_is_monitor_port(int monitorPort);
+
 // cutFile empties the file first (the user's Overwrite); otherwise the file
 // is appended to. monitorPort and baud are those of the monitor's own port.
 CaptureOpening open_capture(CaptureTarget target, const std::string& filePath, bool cutFile, int monitorPort, int baud);
