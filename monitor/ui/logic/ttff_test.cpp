@@ -5,6 +5,7 @@
 
 #include <monitor/logic/display_format.h>
 #include <monitor/logic/text_format.h>
+#include <monitor/logic/ttff_runs_csv.h>
 
 namespace merrow {
 namespace {
@@ -78,7 +79,15 @@ void TtffTest::start(const TestPlan& plan) {
   }
   plannedRuns_ = remainingRuns_ = runs;
 
+  ttffs_.clear();
+  result_ = {};
+  std::error_code ec;
+  const std::filesystem::path logPath = std::filesystem::absolute(plan_.logPath, ec);
+  result_.logPath = ec ? plan_.logPath : logPath.string();
+  result_.csvPath = runs_csv_path(result_.logPath).string();
   log_.open(plan_.logPath, plan_.overwrite);
+  csv_.open(runs_csv_path(plan_.logPath).string(), plan_.overwrite);
+  if (csv_.empty()) csv_.write(runs_csv_header());
   log_.write(log_separator(kHeaderDashes));
   if (plan_.type == ResetType::Cold) {
     // The receiver's saved state, kept from before the first cold start.
@@ -101,8 +110,16 @@ void TtffTest::stop() {
 void TtffTest::finish() {
   running_ = false;
   log_.write(log_statistics(fails_, successes_, maxTtff_, minTtff_, sumTtff_));
+  result_.summary = summarize_ttffs(ttffs_, fails_);
+  log_.write(summary_log_line(result_.summary));
+  result_.logWritten = !log_.failed();
+  result_.csvWritten = !csv_.failed();
+  result_.ttffs = std::move(ttffs_);
+  ttffs_.clear();
   log_.close();
+  csv_.close();
   actionLabel_ = "Action";
+  host_.test_finished();
 }
 
 TickOutcome TtffTest::tick(FixModel& snapshot) {
@@ -149,7 +166,9 @@ void TtffTest::end_run(const FixModel& snapshot, bool fix) {
     maxTtff_ = std::max(maxTtff_, fixTime);
     minTtff_ = std::min(minTtff_, fixTime);
     sumTtff_ += fixTime;
+    ttffs_.push_back(fixTime);
   }
+  csv_.write(runs_csv_row(begin_, plan_.type, fixTime, snapshot));
   log_.write(log_row(runNumber_++, begin_, fixTime, snapshot));
 
   if (time_limited()) {
