@@ -10,6 +10,7 @@
 #include <monitor/logic/test_request.h>
 #include <monitor/ui/port_combo_box.h>
 #include <monitor/ui/ttff_config_dialog.h>
+#include <monitor/ui/ttff_summary_dialog.h>
 #include "window_text.h"
 
 namespace merrow {
@@ -70,6 +71,16 @@ void MonitorWindow::start_test(const TestPlan& plan) {
 void MonitorWindow::open_ttff_dialog() {
   TtffConfigDialog dialog(request_from_settings(testSettings_, logPath_), prompt_, this);
   if (dialog.exec() == QDialog::Accepted) start_test(dialog.plan());
+}
+
+void MonitorWindow::test_finished() {
+  actionButton_->setText(text(ttff_.action_label()));
+  // Beside the window, which goes on with the receiver; the previous test's
+  // summary gives way to this one.
+  if (testSummary_) testSummary_->close();
+  testSummary_ = new TtffSummaryDialog(ttff_.last_result(), this);
+  testSummary_->setAttribute(Qt::WA_DeleteOnClose);
+  testSummary_->show();
 }
 
 }  // namespace merrow
