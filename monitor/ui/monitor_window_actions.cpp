@@ -11,7 +11,6 @@
 #include <monitor/ui/port_combo_box.h>
 #include <monitor/ui/ttff_config_dialog.h>
 #include <monitor/ui/ttff_summary_dialog.h>
-#include "window_text.h"
 
 namespace merrow {
 namespace {
@@ -65,7 +64,7 @@ void MonitorWindow::start_test(const TestPlan& plan) {
   logPath_ = plan.logPath;
   testSettings_ = settings_for_plan(plan);
   ttff_.start(plan);
-  actionButton_->setText(text(ttff_.action_label()));
+  show_action_label();
 }
 
 void MonitorWindow::open_ttff_dialog() {
@@ -73,8 +72,20 @@ void MonitorWindow::open_ttff_dialog() {
   if (dialog.exec() == QDialog::Accepted) start_test(dialog.plan());
 }
 
+void MonitorWindow::show_action_label() {
+  const ActionLabel& action = ttff_.action();
+  QString label;
+  switch (action.kind) {
+    case ActionLabel::Idle: label = tr("Action"); break;
+    case ActionLabel::Times: label = tr("%1 Times").arg(action.count); break;
+    case ActionLabel::Time: label = tr("%1 Time").arg(action.count); break;
+    case ActionLabel::Seconds: label = tr("%1 Sec").arg(action.count); break;
+  }
+  if (actionButton_->text() != label) actionButton_->setText(label);
+}
+
 void MonitorWindow::test_finished() {
-  actionButton_->setText(text(ttff_.action_label()));
+  show_action_label();
   // Beside the window, which goes on with the receiver; the previous test's
   // summary gives way to this one.
   if (testSummary_) testSummary_->close();

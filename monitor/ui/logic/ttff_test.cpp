@@ -31,6 +31,16 @@ void TtffTest::reset(ResetType type) {
   host_.send_reset(type);
 }
 
+std::string ActionLabel::text() const {
+  switch (kind) {
+    case Idle: return "Action";
+    case Times: return format_text("%d Times", count);
+    case Time: return format_text("%d Time", count);
+    case Seconds: return format_text("%d Sec", count);
+  }
+  return {};
+}
+
 int TtffTest::seconds_left() const {
   const uint64_t now = host_.now_ms();
   return endMs_ > now ? static_cast<int>((endMs_ - now) / 1000) : 0;
@@ -63,15 +73,15 @@ void TtffTest::start(const TestPlan& plan) {
       runs = std::max(1, duration / delay);
       if (runs * delay < duration) ++runs;
     }
-    actionLabel_ = format_text("%d Times", runs - 1);
+    action_ = {ActionLabel::Times, runs - 1};
     resetLimit_ = delay * 60;
   } else {
     if (plan_.durationType != kDurationRuns) {
       runs = duration * 60;
       endMs_ = now + static_cast<uint64_t>(duration) * 60000;
-      actionLabel_ = format_text("%d Sec", runs);
+      action_ = {ActionLabel::Seconds, runs};
     } else {
-      actionLabel_ = format_text("%d Times", runs - 1);
+      action_ = {ActionLabel::Times, runs - 1};
     }
     sinceReset_ = 0;
     ttffCounter_ = 0;
@@ -118,7 +128,7 @@ void TtffTest::finish() {
   ttffs_.clear();
   log_.close();
   csv_.close();
-  actionLabel_ = "Action";
+  action_ = {};
   host_.test_finished();
 }
 
@@ -150,7 +160,7 @@ TickOutcome TtffTest::tick(FixModel& snapshot) {
   }
 
   if (running_) {
-    if (time_limited()) actionLabel_ = format_text("%d Sec", seconds_left());
+    if (time_limited()) action_ = {ActionLabel::Seconds, seconds_left()};
     if (sinceReset_ >= resetLimit_) end_run(snapshot, fix);
   }
   return TickOutcome::Updated;
@@ -182,7 +192,7 @@ void TtffTest::end_run(const FixModel& snapshot, bool fix) {
     return;
   }
   --remainingRuns_;
-  actionLabel_ = format_text("%d Time", remainingRuns_ - 1);
+  action_ = {ActionLabel::Time, remainingRuns_ - 1};
   if (plan_.mode == kFixesBeforeReset) resetLimit_ = kFirstFixLimit;
   begin_ = host_.local_time();
   if (remainingRuns_ <= 0) {

@@ -132,6 +132,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   void reopen_port(int port, int baud);
   void clear_models();
   void show_ttff_counter();
+  // The Action button's text: "Action", or the runs or seconds left.
+  void show_action_label();
   void refresh_raw_lines();
   void about_clicked();
   void action_clicked();

@@ -58,6 +58,18 @@ struct TtffResult {
   bool csvWritten = false;
 };
 
+// What the Action button says: "Action", or while a test runs the runs or
+// seconds left ("%d Times" before the first run ends, "%d Time" after,
+// "%d Sec" for a test of fixed length).
+struct ActionLabel {
+  enum Kind { Idle, Times, Time, Seconds };
+  Kind kind = Idle;
+  int count = 0;
+
+  std::string text() const;  // in English
+  bool operator==(const ActionLabel&) const = default;
+};
+
 enum class TickOutcome {
   Held,     // a cold start's hold counted down; nothing else done
   NoData,   // no data for 5 s: counters cleared, the window blanks
@@ -91,7 +103,8 @@ class TtffTest {
   int seconds_since_reset() const { return sinceReset_; }
   int hold_ticks() const { return hold_; }
   // "Action", or the runs or seconds left while a test runs.
-  const std::string& action_label() const { return actionLabel_; }
+  const ActionLabel& action() const { return action_; }
+  std::string action_label() const { return action_.text(); }
   int run_number() const { return runNumber_; }
   int fail_count() const { return fails_; }
   int success_count() const { return successes_; }
@@ -130,7 +143,7 @@ class TtffTest {
   TtffLog csv_;  // the runs as CSV, beside the log
   std::vector<int> ttffs_;
   TtffResult result_;
-  std::string actionLabel_ = "Action";
+  ActionLabel action_;
 };
 
 }  // namespace merrow
