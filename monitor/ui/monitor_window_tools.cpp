@@ -1,0 +1,46 @@
+// The Tools menu (also the right-click menu) and the configuration dialogs
+// it opens.
+#include <monitor/ui/monitor_window.h>
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+
+#include <monitor/ui/nmea_config_dialog.h>
+#include <monitor/ui/receiver_config_dialog.h>
+#include "window_text.h"
+
+namespace merrow {
+
+QMenu* MonitorWindow::build_tools_menu() {
+  auto* menu = new QMenu(this);
+  menu->addAction(tr("TTFF Test Configuration..."), this, &MonitorWindow::open_ttff_dialog);
+  QAction* stop = menu->addAction(tr("Stop TTFF Test"), this, [this] {
+    ttff_.stop();
+    actionButton_->setText(text(ttff_.action_label()));
+  });
+  menu->addSeparator();
+  menu->addAction(tr("Receiver Configuration..."), this, &MonitorWindow::open_receiver_dialog);
+  menu->addAction(tr("NMEA Configuration..."), this, &MonitorWindow::open_nmea_dialog);
+  menu->addAction(tr("Data Log..."), this, &MonitorWindow::open_data_log_dialog);
+  connect(menu, &QMenu::aboutToShow, this, [this, stop] { stop->setEnabled(ttff_.running()); });
+  return menu;
+}
+
+void MonitorWindow::contextMenuEvent(QContextMenuEvent* event) { toolsMenu_->exec(event->globalPos()); }
+
+void MonitorWindow::open_receiver_dialog() {
+  ReceiverConfigDialog dialog(receiverSettings_, prompt_, [this] { ttff_.reset(ResetType::Hot); }, this);
+  dialog.exec();
+}
+
+void MonitorWindow::open_nmea_dialog() {
+  NmeaOutputConfig initial = nmeaConfig_;
+  if (link_.is_open()) initial.baud = static_cast<uint32_t>(link_.baud());
+  NmeaConfigDialog dialog(initial, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  nmeaConfig_ = dialog.config();
+  send_nmea_config(nmeaConfig_);
+}
+
+}  // namespace merrow
