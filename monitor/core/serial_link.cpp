@@ -6,7 +6,7 @@
 
 #include <plat/device_map.h>
 
-#include <monitor/data_log.h>
+#include <monitor/capture_log.h>
 #include <monitor/sirf_frame.h>
 
 namespace merrow {
@@ -119,7 +119,7 @@ void SerialLink::run() {
   }
 }
 
-void SerialLink::set_data_log(DataLog* log) {
+void SerialLink::set_capture_log(CaptureLog* log) {
   std::lock_guard lock(logMutex_);
   log_ = log;
 }

@@ -79,7 +79,7 @@ MonitorWindow::MonitorWindow(UserPrompt& prompt, const Options& options, QWidget
   scale_ = QFontMetrics(font()).height() > 18 ? 1.25 : 1.0;
   testSettings_ = load_test_settings();
   receiverSettings_ = load_receiver_settings();
-  dataLogSettings_ = load_data_log_settings();
+  captureSettings_ = load_capture_settings();
   build_controls();
   apply_view();
   connect(&timer_, &QTimer::timeout, this, &MonitorWindow::tick);
@@ -89,7 +89,7 @@ MonitorWindow::MonitorWindow(UserPrompt& prompt, const Options& options, QWidget
 MonitorWindow::~MonitorWindow() {
   save_test_settings(testSettings_);
   link_.close();
-  stop_data_log();
+  stop_capture();
 }
 
 void MonitorWindow::build_controls() {

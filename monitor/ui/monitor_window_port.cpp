@@ -34,7 +34,7 @@ void MonitorWindow::try_open_port() {
     // The 5 s without data count from the opening.
     link_.parser().set_last_data_tick(plat::GetTickCount());
     show_port_state();
-    start_data_log(dataLogSettings_.overwrite);
+    start_capture(captureSettings_.overwrite);
     return;
   }
   if (startupAttempts_ < kStartupTries) {
@@ -106,7 +106,7 @@ void MonitorWindow::reopen_port(int port, int baud) {
   // The log ends with the old port and goes on, appended to, with the new
   // one: a Port Reset must not empty the file.
   link_.close();
-  stop_data_log();
+  stop_capture();
   lastPort_ = port;
   startupFailed_ = false;
   // The 5 s without data count from the reopening; a port that did not
@@ -118,7 +118,7 @@ void MonitorWindow::reopen_port(int port, int baud) {
     note_open_failure(port);
   }
   show_port_state();
-  if (link_.is_open()) start_data_log(false);
+  if (link_.is_open()) start_capture(false);
 }
 
 }  // namespace merrow

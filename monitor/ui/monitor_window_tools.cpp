@@ -22,7 +22,7 @@ QMenu* MonitorWindow::build_tools_menu() {
   menu->addSeparator();
   menu->addAction(tr("Receiver Configuration..."), this, &MonitorWindow::open_receiver_dialog);
   menu->addAction(tr("NMEA Configuration..."), this, &MonitorWindow::open_nmea_dialog);
-  menu->addAction(tr("Data Log..."), this, &MonitorWindow::open_data_log_dialog);
+  menu->addAction(tr("Data Log..."), this, &MonitorWindow::open_capture_log_dialog);
   connect(menu, &QMenu::aboutToShow, this, [this, stop] { stop->setEnabled(ttff_.running()); });
   return menu;
 }

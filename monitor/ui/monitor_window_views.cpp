@@ -8,11 +8,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include <monitor/logic/text_format.h>
 #include <monitor/ui/about_dialog.h>
 #include <monitor/ui/sky_view.h>
 #include <monitor/ui/value_panel.h>
-#include "window_text.h"
 
 namespace merrow {
 namespace {
@@ -25,7 +23,6 @@ void MonitorWindow::switch_view() {
   view_ = (view_ + 1) % kViewCount;
   apply_view();
   fullRedraw_ = true;
-  if (view_ == kFullView) set_text(ttffLabel_, format_text("%d", selected_baud()));
   if (view_ == kCompactView) compactPanel_->show_values(display_, previousBinary_, true);
   if (view_ != kRawView) skyView_->start_zoom();
   shownTtff_ = -1;

@@ -24,7 +24,7 @@
 
 namespace merrow {
 
-class DataLog;
+class CaptureLog;
 
 inline constexpr int kMonitorBaud = 57600;
 
@@ -72,7 +72,7 @@ class SerialLink {
   // Every byte read also goes to log, as read and before cutting (nullptr:
   // nowhere). The log only queues it, so the reader never waits on it. The
   // log must outlive its use: set nullptr before destroying it.
-  void set_data_log(DataLog* log);
+  void set_capture_log(CaptureLog* log);
 
   FixParser& parser() { return parser_; }
   std::vector<std::string> line_history() const { return stream_.history().lines(); }
@@ -103,7 +103,7 @@ class SerialLink {
   bool reading_ = false;
 
   std::mutex logMutex_;  // held by the reader only while it queues a read
-  DataLog* log_ = nullptr;
+  CaptureLog* log_ = nullptr;
 
   std::thread thread_;
   std::atomic<bool> stop_{false};

@@ -10,10 +10,10 @@
 #include <QDialog>
 #include <QTimer>
 
-#include <monitor/data_log.h>
+#include <monitor/capture_log.h>
 #include <monitor/fix_model.h>
 #include <monitor/ui/link_port.h>
-#include <monitor/logic/data_log_settings.h>
+#include <monitor/logic/capture_settings.h>
 #include <monitor/logic/nmea_output.h>
 #include <monitor/logic/port_health.h>
 #include <monitor/logic/receiver_settings.h>
@@ -85,20 +85,20 @@ class MonitorWindow : public QDialog, private TtffHost {
   void open_ttff_dialog();
   void open_receiver_dialog();
   void open_nmea_dialog();
-  void open_data_log_dialog();
+  void open_capture_log_dialog();
   void open_about();
   // Makes the choice of the "Data Log" dialog take effect and stores it. An
   // unchanged choice leaves a running log alone. When the destination cannot
   // be opened the user is told and the log falls back to None; false then.
-  bool apply_data_log(const DataLogSettings& settings);
+  bool apply_capture(const CaptureSettings& settings);
 
   SkyView* sky_view() const { return skyView_; }
   SerialLink& link() { return link_; }
   TtffTest& ttff() { return ttff_; }
   const ReceiverSettings& receiver_settings() const { return receiverSettings_; }
   const TestSettings& test_settings() const { return testSettings_; }
-  const DataLogSettings& data_log_settings() const { return dataLogSettings_; }
-  DataLog* data_log() const { return dataLog_.get(); }
+  const CaptureSettings& capture_settings() const { return captureSettings_; }
+  CaptureLog* capture_log() const { return captureLog_.get(); }
   double scale() const { return scale_; }
   bool paused() const { return paused_; }
 
@@ -133,9 +133,9 @@ class MonitorWindow : public QDialog, private TtffHost {
   void send_nmea_config(const NmeaOutputConfig& config);
   // Opens the chosen destination and hands it to the reader; cutFile empties
   // Log.nmea first.
-  bool start_data_log(bool cutFile);
-  void stop_data_log();
-  QString data_log_status() const;
+  bool start_capture(bool cutFile);
+  void stop_capture();
+  QString capture_status() const;
   int selected_baud() const;
 
   UserPrompt& prompt_;
@@ -148,8 +148,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   TestSettings testSettings_;
   ReceiverSettings receiverSettings_;
   NmeaOutputConfig nmeaConfig_;
-  DataLogSettings dataLogSettings_;
-  std::unique_ptr<DataLog> dataLog_;
+  CaptureSettings captureSettings_;
+  std::unique_ptr<CaptureLog> captureLog_;
   std::string logPath_ = kDefaultTestLog;
 
   FixModel display_{};

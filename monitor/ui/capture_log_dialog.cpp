@@ -1,4 +1,4 @@
-#include <monitor/ui/data_log_dialog.h>
+#include <monitor/ui/capture_log_dialog.h>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,13 +9,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <monitor/ui/user_prompt.h>
+#include <monitor/logic/capture_opener.h>
 
 namespace merrow {
 
-DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, StatusSource status,
-                             UserPrompt& prompt, QWidget* parent)
-    : QDialog(parent), monitorPort_(monitorPort), prompt_(prompt), status_(std::move(status)) {
+CaptureLogDialog::CaptureLogDialog(const CaptureSettings& initial, int monitorPort, StatusSource status,
+                                   QWidget* parent)
+    : QDialog(parent), status_(std::move(status)) {
   setWindowTitle(tr("Data Log"));
 
   auto* group = new QGroupBox(tr("Data Log Path"), this);
@@ -23,7 +23,12 @@ DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, St
   none_->setObjectName("none");
   com1_ = new QRadioButton(tr("COM1"), group);
   com1_->setObjectName("com1");
-  com1_->setToolTip(tr("Forwards everything the receiver sends to COM1, at the monitor's line rate"));
+  // Forwarding to the port the monitor reads would feed the receiver's
+  // output back into it: not offered at all.
+  const bool com1Free = !forward_port_is_monitor_port(monitorPort);
+  com1_->setEnabled(com1Free);
+  com1_->setToolTip(com1Free ? tr("Forwards everything the receiver sends to COM1, at the monitor's line rate")
+                             : tr("The monitor reads COM1 itself; it cannot forward the data there."));
   file_ = new QRadioButton(tr("To Log.nmea"), group);
   file_->setObjectName("file");
   file_->setToolTip(tr("Writes everything the receiver sends to Log.nmea in the working directory, "
@@ -41,15 +46,15 @@ DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, St
   // Only the file can be overwritten.
   connect(file_, &QRadioButton::toggled, overwrite_, &QWidget::setEnabled);
 
-  switch (initial.path) {
-    case DataLogPath::None: none_->setChecked(true); break;
-    case DataLogPath::Com1: com1_->setChecked(true); break;
-    case DataLogPath::File: file_->setChecked(true); break;
+  switch (initial.target) {
+    case CaptureTarget::None: none_->setChecked(true); break;
+    case CaptureTarget::Com1: (com1Free ? com1_ : none_)->setChecked(true); break;
+    case CaptureTarget::File: file_->setChecked(true); break;
   }
   overwrite_->setEnabled(file_->isChecked());
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &DataLogDialog::ok);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
@@ -65,29 +70,21 @@ DataLogDialog::DataLogDialog(const DataLogSettings& initial, int monitorPort, St
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   refresh_status();
-  connect(&statusTimer_, &QTimer::timeout, this, &DataLogDialog::refresh_status);
+  connect(&statusTimer_, &QTimer::timeout, this, &CaptureLogDialog::refresh_status);
   statusTimer_.start(kStatusRefreshMs);
 }
 
-void DataLogDialog::refresh_status() {
+void CaptureLogDialog::refresh_status() {
   const QString text = status_ ? status_() : QString();
   if (statusLabel_->text() != text) statusLabel_->setText(text);
 }
 
-DataLogSettings DataLogDialog::settings() const {
-  DataLogSettings settings;
-  if (com1_->isChecked()) settings.path = DataLogPath::Com1;
-  if (file_->isChecked()) settings.path = DataLogPath::File;
+CaptureSettings CaptureLogDialog::settings() const {
+  CaptureSettings settings;
+  if (com1_->isChecked()) settings.target = CaptureTarget::Com1;
+  if (file_->isChecked()) settings.target = CaptureTarget::File;
   settings.overwrite = overwrite_->isChecked();
   return settings;
-}
-
-void DataLogDialog::ok() {
-  if (com1_->isChecked() && monitorPort_ == kDataLogForwardPort) {
-    prompt_.stop(this, tr("Data Log"), tr("The monitor reads COM1 itself; it cannot forward the data there."));
-    return;
-  }
-  accept();
 }
 
 }  // namespace merrow

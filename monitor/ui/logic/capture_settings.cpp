@@ -1,4 +1,4 @@
-#include <monitor/logic/data_log_settings.h>
+#include <monitor/logic/capture_settings.h>
 
 #include <plat/registry.h>
 
@@ -7,25 +7,25 @@
 namespace merrow {
 namespace {
 
-constexpr char kPathValue[] = "DataLogPath";
+constexpr char kTargetValue[] = "DataLogPath";
 constexpr char kOverwriteValue[] = "DataLogOverwrite";
 
 }  // namespace
 
-DataLogSettings load_data_log_settings() {
-  DataLogSettings settings;
+CaptureSettings load_capture_settings() {
+  CaptureSettings settings;
   const auto key = plat::RegKey::Open(kMonitorOptionsKey);
   if (!key) return settings;
-  if (const auto path = key->QueryDword(kPathValue); path && *path <= static_cast<uint32_t>(DataLogPath::File))
-    settings.path = static_cast<DataLogPath>(*path);
+  if (const auto target = key->QueryDword(kTargetValue); target && *target <= static_cast<uint32_t>(CaptureTarget::File))
+    settings.target = static_cast<CaptureTarget>(*target);
   if (const auto overwrite = key->QueryDword(kOverwriteValue)) settings.overwrite = *overwrite != 0;
   return settings;
 }
 
-bool save_data_log_settings(const DataLogSettings& settings) {
+bool save_capture_settings(const CaptureSettings& settings) {
   auto key = plat::RegKey::Create(kMonitorOptionsKey);
   if (!key) return false;
-  key->SetDword(kPathValue, static_cast<uint32_t>(settings.path));
+  key->SetDword(kTargetValue, static_cast<uint32_t>(settings.target));
   key->SetDword(kOverwriteValue, settings.overwrite ? 1u : 0u);
   return true;
 }

@@ -1,4 +1,4 @@
-// The data log: a copy of every byte the receiver sends, as read, to a file
+// The capture log: a copy of every byte the receiver sends, as read, to a file
 // or another port. The reader thread only copies the bytes into a bounded
 // queue; a writer thread of the log's own empties it into the sink. When the
 // sink cannot keep up (a full disk, a port nobody reads) the queue fills and
@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include <monitor/data_sink.h>
+#include <monitor/capture_sink.h>
 
 namespace merrow {
 
-class DataLog {
+class CaptureLog {
  public:
   static constexpr size_t kDefaultCapacity = 64 * 1024;
   // The most the writer hands the sink at once: one read's worth.
@@ -28,10 +28,10 @@ class DataLog {
   static constexpr std::chrono::milliseconds kCloseGrace{250};
 
   // Starts the writer thread on sink; nullptr when it cannot start.
-  static std::unique_ptr<DataLog> start(std::unique_ptr<DataSink> sink, size_t capacity = kDefaultCapacity);
-  ~DataLog() { close(); }
-  DataLog(const DataLog&) = delete;
-  DataLog& operator=(const DataLog&) = delete;
+  static std::unique_ptr<CaptureLog> start(std::unique_ptr<CaptureSink> sink, size_t capacity = kDefaultCapacity);
+  ~CaptureLog() { close(); }
+  CaptureLog(const CaptureLog&) = delete;
+  CaptureLog& operator=(const CaptureLog&) = delete;
 
   // Reader thread: queues the bytes of one read, or drops them all when they
   // do not fit. Never waits for the sink.
@@ -47,12 +47,12 @@ class DataLog {
   size_t queued() const;
 
  private:
-  DataLog(std::unique_ptr<DataSink> sink, size_t capacity);
+  CaptureLog(std::unique_ptr<CaptureSink> sink, size_t capacity);
   void run();
   // Moves up to out.size() queued bytes into out; mutex_ held.
   size_t take(std::vector<uint8_t>& out);
 
-  std::unique_ptr<DataSink> sink_;
+  std::unique_ptr<CaptureSink> sink_;
   std::thread thread_;
 
   mutable std::mutex mutex_;

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QTimer>
 
-#include <monitor/logic/data_log_settings.h>
+#include <monitor/logic/capture_settings.h>
 
 class QCheckBox;
 class QLabel;
@@ -15,9 +15,7 @@ class QRadioButton;
 
 namespace merrow {
 
-class UserPrompt;
-
-class DataLogDialog : public QDialog {
+class CaptureLogDialog : public QDialog {
   Q_OBJECT
 
  public:
@@ -26,19 +24,15 @@ class DataLogDialog : public QDialog {
   using StatusSource = std::function<QString()>;
   static constexpr int kStatusRefreshMs = 500;
 
-  // monitorPort is the port the monitor reads (-1 when closed); status may
-  // be empty (no log).
-  DataLogDialog(const DataLogSettings& initial, int monitorPort, StatusSource status, UserPrompt& prompt,
-                QWidget* parent = nullptr);
+  // monitorPort is the port the monitor reads (-1 when closed): while that
+  // is COM1, COM1 is greyed, with the reason in its tooltip. status may be
+  // empty (no log).
+  CaptureLogDialog(const CaptureSettings& initial, int monitorPort, StatusSource status, QWidget* parent = nullptr);
 
-  DataLogSettings settings() const;
-  // Refuses COM1 when the monitor reads COM1; otherwise accepts.
-  void ok();
+  CaptureSettings settings() const;
   void refresh_status();
 
  private:
-  int monitorPort_;
-  UserPrompt& prompt_;
   QRadioButton* none_ = nullptr;
   QRadioButton* com1_ = nullptr;
   QRadioButton* file_ = nullptr;

@@ -1,4 +1,4 @@
-#include <monitor/data_sink.h>
+#include <monitor/capture_sink.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,14 +8,14 @@
 #include <plat/device_map.h>
 #include <plat/serial_device.h>
 
-#include <monitor/data_log.h>
+#include <monitor/capture_log.h>
 
 namespace merrow {
 namespace {
 
 constexpr uint32_t kMinForwardWaitMs = 200;
 
-class FileSink : public DataSink {
+class FileSink : public CaptureSink {
  public:
   explicit FileSink(int fd) : fd_(fd) {}
   ~FileSink() override { ::close(fd_); }
@@ -41,7 +41,7 @@ class FileSink : public DataSink {
   std::atomic<bool> aborted_{false};
 };
 
-class PortSink : public DataSink {
+class PortSink : public CaptureSink {
  public:
   size_t write(const uint8_t* bytes, size_t length) override {
     size_t put = 0;
@@ -62,7 +62,7 @@ uint32_t forward_write_timeout_ms(int baud, size_t count) {
   return static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(2 * lineMs, kMinForwardWaitMs), 60000));
 }
 
-int open_file_sink(const std::string& path, bool overwrite, std::unique_ptr<DataSink>& sink) {
+int open_file_sink(const std::string& path, bool overwrite, std::unique_ptr<CaptureSink>& sink) {
   sink.reset();
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_APPEND);
   const int fd = ::open(path.c_str(), flags, 0644);
@@ -71,7 +71,7 @@ int open_file_sink(const std::string& path, bool overwrite, std::unique_ptr<Data
   return 0;
 }
 
-int open_port_sink(int port, int baud, std::unique_ptr<DataSink>& sink) {
+int open_port_sink(int port, int baud, std::unique_ptr<CaptureSink>& sink) {
   sink.reset();
   const auto path = plat::DevicePathForCom(port);
   if (!path) return ENOENT;
@@ -84,7 +84,7 @@ int open_port_sink(int port, int baud, std::unique_ptr<DataSink>& sink) {
     return rc;
   }
   plat::CommTimeouts timeouts;
-  timeouts.writeTotalConstant = forward_write_timeout_ms(baud, DataLog::kWriteChunk);
+  timeouts.writeTotalConstant = forward_write_timeout_ms(baud, CaptureLog::kWriteChunk);
   device.SetTimeouts(timeouts);
   device.SetDtr(true);
   device.SetRts(true);

@@ -1,4 +1,4 @@
-// The data log behind the serial reader: a file receives exactly what came
+// The capture log behind the serial reader: a file receives exactly what came
 // in, COM1 receives it too, and a forwarding port nobody reads never holds
 // up the reader.
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <sim/receiver.h>
 
 #include "../platform/temp_root.h"
-#include <monitor/data_log.h>
-#include <monitor/data_sink.h>
+#include <monitor/capture_log.h>
+#include <monitor/capture_sink.h>
 #include "pty_pair.h"
 #include <monitor/serial_link.h>
 #include "test_support.h"
@@ -24,8 +24,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using merrow::DataLog;
-using merrow::DataSink;
+using merrow::CaptureLog;
+using merrow::CaptureSink;
 using merrow::SerialLink;
 using Bytes = std::vector<uint8_t>;
 
@@ -68,7 +68,7 @@ Bytes file_bytes(const std::filesystem::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-class DataLogLink : public ::testing::Test {
+class CaptureLink : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(input_.ok());
@@ -76,7 +76,7 @@ class DataLogLink : public ::testing::Test {
     ASSERT_TRUE(link_.open(kMonitorPort, merrow::kMonitorBaud, 0));
   }
   void TearDown() override {
-    link_.set_data_log(nullptr);
+    link_.set_capture_log(nullptr);
     link_.close();
   }
 
@@ -96,13 +96,13 @@ class DataLogLink : public ::testing::Test {
   SerialLink link_;
 };
 
-TEST_F(DataLogLink, FileHoldsEveryByteAsRead) {
+TEST_F(CaptureLink, FileHoldsEveryByteAsRead) {
   const auto path = root_.path() / "Log.nmea";
-  std::unique_ptr<DataSink> sink;
+  std::unique_ptr<CaptureSink> sink;
   ASSERT_EQ(merrow::open_file_sink(path.string(), true, sink), 0);
-  auto log = DataLog::start(std::move(sink));
+  auto log = CaptureLog::start(std::move(sink));
   ASSERT_TRUE(log);
-  link_.set_data_log(log.get());
+  link_.set_capture_log(log.get());
 
   const Bytes sent = send_output();
   ASSERT_TRUE(wait_until([&] { return log->written() >= sent.size(); }));
@@ -112,25 +112,25 @@ TEST_F(DataLogLink, FileHoldsEveryByteAsRead) {
   EXPECT_EQ(model.second, 15);
   EXPECT_EQ(model.fixValid, 1);
 
-  link_.set_data_log(nullptr);
+  link_.set_capture_log(nullptr);
   log->close();
   EXPECT_EQ(log->dropped(), 0u);
   EXPECT_EQ(file_bytes(path), sent);
 }
 
-TEST_F(DataLogLink, Com1ReceivesEveryByteAsRead) {
+TEST_F(CaptureLink, Com1ReceivesEveryByteAsRead) {
   monitor_test::PtyPair com1;
   ASSERT_TRUE(com1.ok());
   ASSERT_TRUE(plat::MapComPort(1, com1.slave_path()));
-  std::unique_ptr<DataSink> sink;
+  std::unique_ptr<CaptureSink> sink;
   ASSERT_EQ(merrow::open_port_sink(1, merrow::kMonitorBaud, sink), 0);
-  auto log = DataLog::start(std::move(sink));
+  auto log = CaptureLog::start(std::move(sink));
   ASSERT_TRUE(log);
-  link_.set_data_log(log.get());
+  link_.set_capture_log(log.get());
 
   const Bytes sent = send_output();
   EXPECT_EQ(com1.receive(sent.size(), 10000ms), sent);
-  link_.set_data_log(nullptr);
+  link_.set_capture_log(nullptr);
   log->close();
   EXPECT_EQ(log->written(), sent.size());
 }
@@ -138,7 +138,7 @@ TEST_F(DataLogLink, Com1ReceivesEveryByteAsRead) {
 // COM1's peer reads nothing and its buffers are full: the log drops and
 // counts, while the monitor goes on reading the receiver and updating the
 // fix.
-TEST(DataLogStall, ForwardNobodyReadsNeverHoldsTheReader) {
+TEST(CaptureStall, ForwardNobodyReadsNeverHoldsTheReader) {
   TempRoot root;
   SerialLink link;  // before the receiver's thread runs: both set up the time zone
   sim::ReceiverOptions options;
@@ -152,11 +152,11 @@ TEST(DataLogStall, ForwardNobodyReadsNeverHoldsTheReader) {
   ASSERT_TRUE(plat::MapComPort(1, com1.slave_path()));
 
   ASSERT_TRUE(link.open(kMonitorPort, merrow::kMonitorBaud, 0));
-  std::unique_ptr<DataSink> sink;
+  std::unique_ptr<CaptureSink> sink;
   ASSERT_EQ(merrow::open_port_sink(1, merrow::kMonitorBaud, sink), 0);
-  auto log = DataLog::start(std::move(sink), 2048);
+  auto log = CaptureLog::start(std::move(sink), 2048);
   ASSERT_TRUE(log);
-  link.set_data_log(log.get());
+  link.set_capture_log(log.get());
 
   auto fix_time = [&] {
     merrow::FixModel m;
@@ -172,7 +172,7 @@ TEST(DataLogStall, ForwardNobodyReadsNeverHoldsTheReader) {
   EXPECT_LE(log->queued(), 2048u);
 
   const auto closing = std::chrono::steady_clock::now();
-  link.set_data_log(nullptr);
+  link.set_capture_log(nullptr);
   log->close();
   link.close();
   EXPECT_LT(std::chrono::steady_clock::now() - closing, 5s);

@@ -1,4 +1,4 @@
-#include <monitor/data_log.h>
+#include <monitor/capture_log.h>
 
 #include <algorithm>
 #include <cstring>
@@ -6,21 +6,21 @@
 
 namespace merrow {
 
-DataLog::DataLog(std::unique_ptr<DataSink> sink, size_t capacity)
+CaptureLog::CaptureLog(std::unique_ptr<CaptureSink> sink, size_t capacity)
     : sink_(std::move(sink)), ring_(std::max<size_t>(capacity, 1)) {}
 
-std::unique_ptr<DataLog> DataLog::start(std::unique_ptr<DataSink> sink, size_t capacity) {
+std::unique_ptr<CaptureLog> CaptureLog::start(std::unique_ptr<CaptureSink> sink, size_t capacity) {
   if (!sink) return nullptr;
-  std::unique_ptr<DataLog> log(new DataLog(std::move(sink), capacity));
+  std::unique_ptr<CaptureLog> log(new CaptureLog(std::move(sink), capacity));
   try {
-    log->thread_ = std::thread(&DataLog::run, log.get());
+    log->thread_ = std::thread(&CaptureLog::run, log.get());
   } catch (const std::system_error&) {
     return nullptr;
   }
   return log;
 }
 
-void DataLog::push(const uint8_t* bytes, size_t length) {
+void CaptureLog::push(const uint8_t* bytes, size_t length) {
   if (bytes == nullptr || length == 0) return;
   {
     std::lock_guard lock(mutex_);
@@ -38,7 +38,7 @@ void DataLog::push(const uint8_t* bytes, size_t length) {
   wake_.notify_one();
 }
 
-size_t DataLog::take(std::vector<uint8_t>& out) {
+size_t CaptureLog::take(std::vector<uint8_t>& out) {
   const size_t count = std::min(size_, out.size());
   const size_t first = std::min(count, ring_.size() - head_);
   std::memcpy(out.data(), ring_.data() + head_, first);
@@ -48,7 +48,7 @@ size_t DataLog::take(std::vector<uint8_t>& out) {
   return count;
 }
 
-void DataLog::run() {
+void CaptureLog::run() {
   std::vector<uint8_t> chunk(kWriteChunk);
   for (;;) {
     size_t count = 0;
@@ -70,7 +70,7 @@ void DataLog::run() {
   }
 }
 
-void DataLog::close(std::chrono::milliseconds grace) {
+void CaptureLog::close(std::chrono::milliseconds grace) {
   if (!thread_.joinable()) return;
   {
     std::unique_lock lock(mutex_);
@@ -86,7 +86,7 @@ void DataLog::close(std::chrono::milliseconds grace) {
   sink_.reset();
 }
 
-size_t DataLog::queued() const {
+size_t CaptureLog::queued() const {
   std::lock_guard lock(mutex_);
   return size_;
 }

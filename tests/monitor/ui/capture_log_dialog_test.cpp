@@ -25,7 +25,7 @@
 
 #include "../../platform/temp_root.h"
 #include "../pty_pair.h"
-#include <monitor/ui/data_log_dialog.h>
+#include <monitor/ui/capture_log_dialog.h>
 #include "fake_prompt.h"
 #include <monitor/ui/monitor_window.h>
 #include <monitor/startup.h>
@@ -38,9 +38,8 @@ using merrow_test::FakePrompt;
 
 QRadioButton* radio(const QWidget& w, const char* name) { return w.findChild<QRadioButton*>(name); }
 
-TEST(DataLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
-  FakePrompt prompt;
-  DataLogDialog dialog({DataLogPath::File, true}, 3, {}, prompt);
+TEST(CaptureLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
+  CaptureLogDialog dialog({CaptureTarget::File, true}, 3, {});
   EXPECT_EQ(dialog.windowTitle(), "Data Log");
   ASSERT_NE(dialog.findChild<QGroupBox*>(), nullptr);
   EXPECT_EQ(dialog.findChild<QGroupBox*>()->title(), "Data Log Path");
@@ -59,15 +58,12 @@ TEST(DataLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
 
   radio(dialog, "none")->setChecked(true);
   EXPECT_FALSE(overwrite->isEnabled()) << "only the file is overwritten";
-  EXPECT_EQ(dialog.settings(), (DataLogSettings{DataLogPath::None, true}));
+  EXPECT_EQ(dialog.settings(), (CaptureSettings{CaptureTarget::None, true}));
   radio(dialog, "com1")->setChecked(true);
   overwrite->setChecked(false);
-  dialog.ok();
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(dialog.settings(), (DataLogSettings{DataLogPath::Com1, false}));
-  EXPECT_TRUE(prompt.shown.isEmpty());
+  EXPECT_EQ(dialog.settings(), (CaptureSettings{CaptureTarget::Com1, false}));
 
-  DataLogDialog running({DataLogPath::None, false}, 3, [] { return QString("1200 bytes logged, 0 dropped"); }, prompt);
+  CaptureLogDialog running({CaptureTarget::None, false}, 3, [] { return QString("1200 bytes logged, 0 dropped"); });
   EXPECT_TRUE(radio(running, "none")->isChecked());
   EXPECT_FALSE(running.findChild<QCheckBox*>("overwrite")->isEnabled());
   ASSERT_NE(running.findChild<QLabel*>("status"), nullptr);
@@ -76,11 +72,10 @@ TEST(DataLogDialog, ShowsTheStoredChoiceAndReturnsTheNewOne) {
 
 // The counts follow the log while the dialog is open, and the dialog keeps
 // its size as they grow.
-TEST(DataLogDialog, CountsUpdateLiveInAFixedSize) {
-  FakePrompt prompt;
+TEST(CaptureLogDialog, CountsUpdateLiveInAFixedSize) {
   long long bytes = 0;
-  DataLogDialog dialog({DataLogPath::File, false}, 3,
-                       [&] { return QString("%1 bytes logged, 0 dropped").arg(bytes); }, prompt);
+  CaptureLogDialog dialog({CaptureTarget::File, false}, 3,
+                          [&] { return QString("%1 bytes logged, 0 dropped").arg(bytes); });
   dialog.show();
   QApplication::processEvents();
   const QSize size = dialog.size();
@@ -93,17 +88,23 @@ TEST(DataLogDialog, CountsUpdateLiveInAFixedSize) {
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the user cannot resize it either";
 }
 
-TEST(DataLogDialog, RefusesCom1WhileTheMonitorReadsIt) {
-  FakePrompt prompt;
-  DataLogDialog dialog({DataLogPath::None, false}, 1, {}, prompt);
-  radio(dialog, "com1")->setChecked(true);
-  dialog.ok();
-  EXPECT_NE(dialog.result(), QDialog::Accepted);
-  ASSERT_EQ(prompt.shown.size(), 1);
-  EXPECT_TRUE(prompt.shown[0].startsWith("stop|Data Log|")) << prompt.shown[0].toStdString();
-  radio(dialog, "file")->setChecked(true);
-  dialog.ok();
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+// While the monitor reads COM1, forwarding there is not offered at all:
+// greyed, with the reason beside it, rather than chosen and then refused.
+TEST(CaptureLogDialog, Com1IsGreyedWhileTheMonitorReadsIt) {
+  CaptureLogDialog dialog({CaptureTarget::None, false}, 1, {});
+  EXPECT_FALSE(radio(dialog, "com1")->isEnabled());
+  EXPECT_EQ(radio(dialog, "com1")->toolTip(), "The monitor reads COM1 itself; it cannot forward the data there.");
+  EXPECT_TRUE(radio(dialog, "file")->isEnabled());
+  EXPECT_TRUE(radio(dialog, "none")->isChecked());
+
+  // A stored COM1 that has become the monitor's own port is not shown as chosen.
+  CaptureLogDialog stored({CaptureTarget::Com1, false}, 1, {});
+  EXPECT_FALSE(radio(stored, "com1")->isChecked());
+  EXPECT_EQ(stored.settings().target, CaptureTarget::None);
+
+  CaptureLogDialog elsewhere({CaptureTarget::Com1, false}, 3, {});
+  EXPECT_TRUE(radio(elsewhere, "com1")->isEnabled());
+  EXPECT_TRUE(radio(elsewhere, "com1")->isChecked());
 }
 
 std::string file_text(const std::filesystem::path& path) {
@@ -150,7 +151,7 @@ uint32_t stored(const char* name) {
 
 // The receiver on COM<port>, the window's working directory in the machine
 // root (Log.nmea goes there).
-class DataLogWindow : public ::testing::Test {
+class CaptureWindow : public ::testing::Test {
  protected:
   void start_receiver(int port) {
     sim::ReceiverOptions options;
@@ -174,7 +175,7 @@ class DataLogWindow : public ::testing::Test {
     w.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
   }
-  std::filesystem::path log_path() const { return root_.path() / kDataLogFile; }
+  std::filesystem::path log_path() const { return root_.path() / kCaptureFile; }
 
   TempRoot root_;
   FakePrompt prompt_;
@@ -182,52 +183,52 @@ class DataLogWindow : public ::testing::Test {
   char previousDir_[4096] = {};
 };
 
-TEST_F(DataLogWindow, ToolsMenuOpensTheDialogAndItsChoiceTakesEffect) {
+TEST_F(CaptureWindow, ToolsMenuOpensTheDialogAndItsChoiceTakesEffect) {
   start_receiver(1);
   MonitorWindow w(prompt_, quiet_options());
   start_window(w);
   QStringList entries;
   for (QAction* action : w.findChild<QToolButton*>("tools")->menu()->actions()) entries << action->text();
   ASSERT_TRUE(entries.contains("Data Log...")) << entries.join(", ").toStdString();
-  EXPECT_EQ(w.data_log(), nullptr);
+  EXPECT_EQ(w.capture_log(), nullptr);
 
   QTimer::singleShot(0, [] {
-    auto* dialog = qobject_cast<DataLogDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<CaptureLogDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     radio(*dialog, "file")->setChecked(true);
-    dialog->ok();
+    dialog->accept();
   });
   for (QAction* action : w.findChild<QToolButton*>("tools")->menu()->actions())
     if (action->text() == "Data Log...") action->trigger();
-  EXPECT_EQ(w.data_log_settings(), (DataLogSettings{DataLogPath::File, false}));
-  ASSERT_NE(w.data_log(), nullptr);
+  EXPECT_EQ(w.capture_settings(), (CaptureSettings{CaptureTarget::File, false}));
+  ASSERT_NE(w.capture_log(), nullptr);
   EXPECT_EQ(stored("DataLogPath"), 2u);
   EXPECT_EQ(stored("DataLogOverwrite"), 0u);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 15000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.capture_log()->written() > 1000; }, 15000));
   EXPECT_TRUE(prompt_.shown.isEmpty());
 }
 
 // The file log closes cleanly on Port Reset and goes on appended to; at
 // exit it is closed whole; at the next start it appends unless Overwrite.
-TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
+TEST_F(CaptureWindow, FileLogAcrossPortResetExitAndRestart) {
   start_receiver(3);
   {
     std::ofstream(log_path(), std::ios::binary) << "earlier session\r\n";
     MonitorWindow w(prompt_, quiet_options());
     start_window(w);
-    ASSERT_TRUE(w.apply_data_log({DataLogPath::File, false}));
-    DataLog* first = w.data_log();
+    ASSERT_TRUE(w.apply_capture({CaptureTarget::File, false}));
+    CaptureLog* first = w.capture_log();
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 15000));
-    EXPECT_TRUE(w.apply_data_log({DataLogPath::File, false}));
-    EXPECT_EQ(w.data_log(), first) << "an unchanged choice leaves the log running";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.capture_log()->written() > 2000; }, 15000));
+    EXPECT_TRUE(w.apply_capture({CaptureTarget::File, false}));
+    EXPECT_EQ(w.capture_log(), first) << "an unchanged choice leaves the log running";
 
     w.run_action(MonitorAction::PortReset);
     ASSERT_TRUE(w.link().is_open());
-    ASSERT_NE(w.data_log(), nullptr);
+    ASSERT_NE(w.capture_log(), nullptr);
     const std::string atReset = file_text(log_path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 2000; }, 15000));
-    EXPECT_EQ(w.data_log()->dropped(), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.capture_log()->written() > 2000; }, 15000));
+    EXPECT_EQ(w.capture_log()->dropped(), 0u);
     const std::string later = file_text(log_path());
     EXPECT_EQ(later.substr(0, atReset.size()), atReset) << "Port Reset appends";
     EXPECT_GT(later.size(), atReset.size());
@@ -242,28 +243,28 @@ TEST_F(DataLogWindow, FileLogAcrossPortResetExitAndRestart) {
 
   {
     MonitorWindow w(prompt_, quiet_options());
-    EXPECT_EQ(w.data_log_settings(), (DataLogSettings{DataLogPath::File, false}));
+    EXPECT_EQ(w.capture_settings(), (CaptureSettings{CaptureTarget::File, false}));
     start_window(w);
-    ASSERT_NE(w.data_log(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 15000));
+    ASSERT_NE(w.capture_log(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.capture_log()->written() > 500; }, 15000));
     EXPECT_EQ(file_text(log_path()).substr(0, atExit.size()), atExit) << "restarted: appended";
-    EXPECT_TRUE(w.apply_data_log({DataLogPath::File, true}));
+    EXPECT_TRUE(w.apply_capture({CaptureTarget::File, true}));
     EXPECT_EQ(file_text(log_path()).find("earlier session"), std::string::npos) << "Overwrite chosen";
   }
   std::ofstream(log_path(), std::ios::binary | std::ios::app) << "last session\r\n";
   {
     MonitorWindow w(prompt_, quiet_options());
     start_window(w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 500; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.capture_log()->written() > 500; }, 15000));
     EXPECT_EQ(file_text(log_path()).find("last session"), std::string::npos) << "restarted with Overwrite";
-    EXPECT_TRUE(w.apply_data_log({DataLogPath::None, true}));
-    EXPECT_EQ(w.data_log(), nullptr);
+    EXPECT_TRUE(w.apply_capture({CaptureTarget::None, true}));
+    EXPECT_EQ(w.capture_log(), nullptr);
   }
   EXPECT_EQ(stored("DataLogPath"), 0u);
   EXPECT_TRUE(prompt_.shown.isEmpty());
 }
 
-TEST_F(DataLogWindow, ForwardsToCom1) {
+TEST_F(CaptureWindow, ForwardsToCom1) {
   start_receiver(2);
   monitor_test::PtyPair com1;
   ASSERT_TRUE(com1.ok());
@@ -271,7 +272,7 @@ TEST_F(DataLogWindow, ForwardsToCom1) {
   MonitorWindow w(prompt_, quiet_options());
   start_window(w);
   ASSERT_EQ(w.link().port(), 2);
-  ASSERT_TRUE(w.apply_data_log({DataLogPath::Com1, false}));
+  ASSERT_TRUE(w.apply_capture({CaptureTarget::Com1, false}));
   const std::vector<uint8_t> got = com1.receive(3000, 10000ms);
   const std::string text(got.begin(), got.end());
   EXPECT_GT(check_sentences(text).good, 5) << text;
@@ -279,32 +280,32 @@ TEST_F(DataLogWindow, ForwardsToCom1) {
   EXPECT_EQ(stored("DataLogPath"), 1u);
 
   w.run_action(MonitorAction::PortReset);
-  ASSERT_NE(w.data_log(), nullptr) << "COM1 opened again after Port Reset";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.data_log()->written() > 1000; }, 15000));
-  EXPECT_EQ(w.data_log()->dropped(), 0u);
+  ASSERT_NE(w.capture_log(), nullptr) << "COM1 opened again after Port Reset";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.capture_log()->written() > 1000; }, 15000));
+  EXPECT_EQ(w.capture_log()->dropped(), 0u);
   EXPECT_TRUE(prompt_.shown.isEmpty());
 }
 
-TEST_F(DataLogWindow, Com1ThatCannotOpenFallsBackToNone) {
+TEST_F(CaptureWindow, Com1ThatCannotOpenFallsBackToNone) {
   start_receiver(2);  // COM1 is not in the map
   MonitorWindow w(prompt_, quiet_options());
   start_window(w);
-  EXPECT_FALSE(w.apply_data_log({DataLogPath::Com1, false}));
+  EXPECT_FALSE(w.apply_capture({CaptureTarget::Com1, false}));
   EXPECT_EQ(prompt_.shown, QStringList{"stop|Data Log|COM1 cannot be opened.\nData Log is set to None."});
-  EXPECT_EQ(w.data_log(), nullptr);
-  EXPECT_EQ(w.data_log_settings().path, DataLogPath::None);
+  EXPECT_EQ(w.capture_log(), nullptr);
+  EXPECT_EQ(w.capture_settings().target, CaptureTarget::None);
   EXPECT_EQ(stored("DataLogPath"), 0u);
 }
 
 // The user stored COM1, and now the monitor reads COM1: it refuses at start,
 // without forgetting the stored choice.
-TEST_F(DataLogWindow, Com1IsTheMonitorsOwnPortAtStart) {
+TEST_F(CaptureWindow, Com1IsTheMonitorsOwnPortAtStart) {
   start_receiver(1);
-  ASSERT_TRUE(save_data_log_settings({DataLogPath::Com1, false}));
+  ASSERT_TRUE(save_capture_settings({CaptureTarget::Com1, false}));
   MonitorWindow w(prompt_, quiet_options());
   start_window(w);
-  EXPECT_EQ(w.data_log(), nullptr);
-  EXPECT_EQ(w.data_log_settings().path, DataLogPath::None);
+  EXPECT_EQ(w.capture_log(), nullptr);
+  EXPECT_EQ(w.capture_settings().target, CaptureTarget::None);
   ASSERT_EQ(prompt_.shown.size(), 1);
   EXPECT_TRUE(prompt_.shown[0].startsWith("stop|Data Log|The monitor reads COM1 itself"));
   EXPECT_EQ(stored("DataLogPath"), 1u);
@@ -312,14 +313,14 @@ TEST_F(DataLogWindow, Com1IsTheMonitorsOwnPortAtStart) {
 
 // Against the running window: the dialog opened from the monitor shows the
 // bytes the log takes while it stays open.
-TEST_F(DataLogWindow, DialogCountsFollowTheRunningLog) {
+TEST_F(CaptureWindow, DialogCountsFollowTheRunningLog) {
   start_receiver(1);
   MonitorWindow w(prompt_, quiet_options());
   start_window(w);
-  ASSERT_TRUE(w.apply_data_log({DataLogPath::File, false}));
+  ASSERT_TRUE(w.apply_capture({CaptureTarget::File, false}));
   QStringList seen;
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<DataLogDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<CaptureLogDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     auto* status = dialog->findChild<QLabel*>("status");
     seen << status->text();
@@ -327,7 +328,7 @@ TEST_F(DataLogWindow, DialogCountsFollowTheRunningLog) {
     seen << status->text();
     dialog->reject();
   });
-  w.open_data_log_dialog();
+  w.open_capture_log_dialog();
   ASSERT_EQ(seen.size(), 2);
   EXPECT_TRUE(seen[0].endsWith("bytes logged, 0 dropped")) << seen[0].toStdString();
   EXPECT_NE(seen[0], seen[1]);

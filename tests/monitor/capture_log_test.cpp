@@ -1,4 +1,4 @@
-// The data log's queue and writer, and its two destinations: a file and a
+// The capture log's queue and writer, and its two destinations: a file and a
 // forwarding port.
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@
 #include <plat/device_map.h>
 
 #include "../platform/temp_root.h"
-#include <monitor/data_log.h>
-#include <monitor/data_sink.h>
+#include <monitor/capture_log.h>
+#include <monitor/capture_sink.h>
 #include "pty_pair.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using merrow::DataLog;
-using merrow::DataSink;
+using merrow::CaptureLog;
+using merrow::CaptureSink;
 using Bytes = std::vector<uint8_t>;
 
 Bytes pattern(size_t count, uint8_t first) {
@@ -40,7 +40,7 @@ Bytes joined(std::initializer_list<const Bytes*> parts) {
 
 // Keeps what it is given; while the gate is shut a write waits for it, as a
 // slow disk would.
-class GatedSink : public DataSink {
+class GatedSink : public CaptureSink {
  public:
   struct State {
     std::mutex mutex;
@@ -75,7 +75,7 @@ class GatedSink : public DataSink {
 struct Gate {
   std::shared_ptr<GatedSink::State> state = std::make_shared<GatedSink::State>();
 
-  std::unique_ptr<DataSink> sink() { return std::make_unique<GatedSink>(state); }
+  std::unique_ptr<CaptureSink> sink() { return std::make_unique<GatedSink>(state); }
   void shut() {
     std::lock_guard lock(state->mutex);
     state->open = false;
@@ -100,10 +100,10 @@ struct Gate {
 };
 
 // Reads that wrap around the queue come out whole and in order.
-TEST(DataLog, EveryQueuedByteReachesTheSinkInOrder) {
+TEST(CaptureLog, EveryQueuedByteReachesTheSinkInOrder) {
   Gate gate;
   gate.shut();
-  auto log = DataLog::start(gate.sink(), 1000);
+  auto log = CaptureLog::start(gate.sink(), 1000);
   ASSERT_TRUE(log);
   const Bytes a = pattern(300, 0), b = pattern(400, 50), c = pattern(400, 150), d = pattern(200, 7);
   log->push(a.data(), a.size());
@@ -121,10 +121,10 @@ TEST(DataLog, EveryQueuedByteReachesTheSinkInOrder) {
 
 // A read that does not fit is dropped whole and counted; the ones that fit
 // go on.
-TEST(DataLog, FullQueueDropsWholeReadsAndCountsThem) {
+TEST(CaptureLog, FullQueueDropsWholeReadsAndCountsThem) {
   Gate gate;
   gate.shut();
-  auto log = DataLog::start(gate.sink(), 1000);
+  auto log = CaptureLog::start(gate.sink(), 1000);
   ASSERT_TRUE(log);
   const Bytes a = pattern(300, 1), b = pattern(600, 2), c = pattern(600, 3), d = pattern(400, 4);
   const Bytes huge = pattern(1001, 5);
@@ -143,10 +143,10 @@ TEST(DataLog, FullQueueDropsWholeReadsAndCountsThem) {
 
 // A sink that never returns holds neither the pusher nor close(): the
 // stalled write is cut short and every byte is accounted for.
-TEST(DataLog, StalledSinkHoldsNeitherReaderNorClose) {
+TEST(CaptureLog, StalledSinkHoldsNeitherReaderNorClose) {
   Gate gate;
   gate.shut();
-  auto log = DataLog::start(gate.sink(), 4096);
+  auto log = CaptureLog::start(gate.sink(), 4096);
   ASSERT_TRUE(log);
   const Bytes read = pattern(512, 9);
   const auto before = std::chrono::steady_clock::now();
@@ -169,14 +169,14 @@ TEST(DataLog, StalledSinkHoldsNeitherReaderNorClose) {
 }
 
 // A sink that takes only part of a chunk (a full disk) counts the rest.
-TEST(DataLog, ShortWritesCountAsDropped) {
-  class HalfSink : public DataSink {
+TEST(CaptureLog, ShortWritesCountAsDropped) {
+  class HalfSink : public CaptureSink {
    public:
     size_t write(const uint8_t*, size_t length) override { return length / 2; }
     void abort() override {}
   };
-  EXPECT_EQ(DataLog::start(nullptr), nullptr);
-  auto log = DataLog::start(std::make_unique<HalfSink>());
+  EXPECT_EQ(CaptureLog::start(nullptr), nullptr);
+  auto log = CaptureLog::start(std::make_unique<HalfSink>());
   ASSERT_TRUE(log);
   const Bytes read = pattern(100, 0);
   log->push(read.data(), read.size());
@@ -190,11 +190,11 @@ Bytes file_bytes(const std::filesystem::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(DataLogSinks, FileIsAppendedToOrOverwritten) {
+TEST(CaptureSinks, FileIsAppendedToOrOverwritten) {
   TempRoot root;
   const auto path = root.path() / "Log.nmea";
   const Bytes first = pattern(10, 'a'), second = pattern(5, 'A'), third = pattern(3, '0');
-  std::unique_ptr<DataSink> sink;
+  std::unique_ptr<CaptureSink> sink;
   ASSERT_EQ(merrow::open_file_sink(path.string(), false, sink), 0);
   EXPECT_EQ(sink->write(first.data(), first.size()), first.size());
   ASSERT_EQ(merrow::open_file_sink(path.string(), false, sink), 0);  // closes the first
@@ -213,12 +213,12 @@ TEST(DataLogSinks, FileIsAppendedToOrOverwritten) {
   EXPECT_EQ(sink, nullptr);
 }
 
-TEST(DataLogSinks, PortForwardsExclusively) {
+TEST(CaptureSinks, PortForwardsExclusively) {
   TempRoot root;
   monitor_test::PtyPair target;
   ASSERT_TRUE(target.ok());
   ASSERT_TRUE(plat::MapComPort(1, target.slave_path()));
-  std::unique_ptr<DataSink> sink;
+  std::unique_ptr<CaptureSink> sink;
   EXPECT_EQ(merrow::open_port_sink(7, 57600, sink), ENOENT);
   ASSERT_EQ(merrow::open_port_sink(1, 57600, sink), 0);
   const Bytes everyValue = pattern(256, 0), controls{'\r', '\n', 0x11, 0x13};
@@ -226,21 +226,21 @@ TEST(DataLogSinks, PortForwardsExclusively) {
   EXPECT_EQ(sink->write(bytes.data(), bytes.size()), bytes.size());
   EXPECT_EQ(target.receive(bytes.size(), 1000ms), bytes) << "raw: no translation, no flow control";
 
-  std::unique_ptr<DataSink> second;
+  std::unique_ptr<CaptureSink> second;
   EXPECT_EQ(merrow::open_port_sink(1, 57600, second), EBUSY);
 }
 
 // A port whose peer stopped reading: a write gives up after its short
 // time-out, and abort() ends a long one at once.
-TEST(DataLogSinks, PortNobodyReadsGivesUp) {
+TEST(CaptureSinks, PortNobodyReadsGivesUp) {
   TempRoot root;
   monitor_test::PtyPair target;
   ASSERT_TRUE(target.ok());
   ASSERT_GT(target.fill_towards_master(), 0u);
   ASSERT_TRUE(plat::MapComPort(1, target.slave_path()));
-  const Bytes chunk = pattern(DataLog::kWriteChunk, 0);
+  const Bytes chunk = pattern(CaptureLog::kWriteChunk, 0);
 
-  std::unique_ptr<DataSink> sink;
+  std::unique_ptr<CaptureSink> sink;
   ASSERT_EQ(merrow::open_port_sink(1, 57600, sink), 0);
   auto before = std::chrono::steady_clock::now();
   EXPECT_LT(sink->write(chunk.data(), chunk.size()), chunk.size());
@@ -250,7 +250,7 @@ TEST(DataLogSinks, PortNobodyReadsGivesUp) {
   sink.reset();
 
   // At 1200 baud the time-out is seconds long; abort does not wait for it.
-  EXPECT_GT(merrow::forward_write_timeout_ms(1200, DataLog::kWriteChunk), 5000u);
+  EXPECT_GT(merrow::forward_write_timeout_ms(1200, CaptureLog::kWriteChunk), 5000u);
   ASSERT_EQ(merrow::open_port_sink(1, 1200, sink), 0);
   before = std::chrono::steady_clock::now();
   std::thread writer([&] { sink->write(chunk.data(), chunk.size()); });
@@ -259,7 +259,7 @@ TEST(DataLogSinks, PortNobodyReadsGivesUp) {
   writer.join();
   // Well inside the write's own time-out, with room for a loaded machine.
   EXPECT_LT(std::chrono::steady_clock::now() - before,
-            std::chrono::milliseconds(merrow::forward_write_timeout_ms(1200, DataLog::kWriteChunk) / 2));
+            std::chrono::milliseconds(merrow::forward_write_timeout_ms(1200, CaptureLog::kWriteChunk) / 2));
 }
 
 }  // namespace
