@@ -5,7 +5,8 @@
 namespace merrow {
 
 void append_fix_json(std::string& out, const FixModel& m, bool binaryMode) {
-  JsonText json(out);
+  // At most some 1.6 kB: every field is a bounded number.
+  JsonText json;
   json.open('{');
   json.key("mode").raw(binaryMode ? "\"SiRF\"" : "\"NMEA\"");
   json.key("fixValid").number(m.fixValid);
@@ -45,6 +46,7 @@ void append_fix_json(std::string& out, const FixModel& m, bool binaryMode) {
   }
   json.close(']');
   json.close('}');
+  out += json.text();
 }
 
 }  // namespace merrow

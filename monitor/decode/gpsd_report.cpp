@@ -7,7 +7,24 @@
 
 namespace merrow {
 
-GpsdReport::GpsdReport(std::string device) : device_(std::move(device)) {}
+namespace {
+
+// {"class":"...","device":"..." : the part of every object that only the
+// input decides, escaped once.
+std::string object_start(const char* type, const std::string& device) {
+  std::string start = std::string("{\"class\":\"") + type + "\",\"device\":\"";
+  for (const char c : device) {
+    if (c == '"' || c == '\\') start += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    start += c;
+  }
+  return start + '"';
+}
+
+}  // namespace
+
+GpsdReport::GpsdReport(const std::string& device)
+    : tpvStart_(object_start("TPV", device)), skyStart_(object_start("SKY", device)) {}
 
 GpsdReport::Epoch GpsdReport::epoch_of(const FixModel& m) {
   return {m.year, m.month, m.day, m.hour, m.minute, m.second, m.millisecond, m.week, m.timeOfWeek};
@@ -42,10 +59,8 @@ void GpsdReport::append_tpv(const FixModel& m, bool binaryMode, std::string& out
   const bool fix = has_fix(m);
   // 2 or 3 as the receiver says; a fix of unknown dimension counts as 2.
   const int mode = (m.fixMode == 2 || m.fixMode == 3) ? m.fixMode : (fix ? 2 : 1);
-  JsonText json(out);
-  json.open('{');
-  json.key("class").raw("\"TPV\"");
-  json.key("device").string(device_);
+  out += tpvStart_;
+  JsonText json(true);
   json.key("mode").number(mode);
   if (m.year != 0) {
     char time[40];
@@ -66,14 +81,13 @@ void GpsdReport::append_tpv(const FixModel& m, bool binaryMode, std::string& out
     json.key("speed").fixed(millimetresPerSecond, 3);
   }
   json.close('}');
+  out += json.text();
   out += '\n';
 }
 
 void GpsdReport::append_sky(const FixModel& m, bool binaryMode, std::string& out) const {
-  JsonText json(out);
-  json.open('{');
-  json.key("class").raw("\"SKY\"");
-  json.key("device").string(device_);
+  out += skyStart_;
+  JsonText json(true);
   // Tenths from GSA (and GGA's HDOP); binary output carries only the HDOP.
   if (binaryMode) {
     if (m.binaryHdop > 0) json.key("hdop").general(static_cast<double>(m.binaryHdop), 3);
@@ -96,6 +110,7 @@ void GpsdReport::append_sky(const FixModel& m, bool binaryMode, std::string& out
   }
   json.close(']');
   json.close('}');
+  out += json.text();
   out += '\n';
 }
 

@@ -21,7 +21,7 @@ namespace merrow {
 class GpsdReport {
  public:
   // device: what "device" says in every object (the input's name).
-  explicit GpsdReport(std::string device);
+  explicit GpsdReport(const std::string& device);
 
   // After every message: appends the objects due, one line each.
   void on_message(const FixModel& model, bool binaryMode, std::string& out);
@@ -49,7 +49,8 @@ class GpsdReport {
   void append_tpv(const FixModel& m, bool binaryMode, std::string& out) const;
   void append_sky(const FixModel& m, bool binaryMode, std::string& out) const;
 
-  std::string device_;
+  std::string tpvStart_;
+  std::string skyStart_;
   Epoch epoch_;
   Sky sky_;
   bool skyShown_ = false;
