@@ -4,6 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include <pthread.h>
+
 #include <plat/device_map.h>
 
 #include <monitor/capture_log.h>
@@ -42,6 +44,8 @@ bool SerialLink::open_source(const SourceAddress& address, int baud) {
   stream_.reset();
   try {
     thread_ = std::thread(&SerialLink::run, this);
+    // Named for top -H and the benchmark's account of the threads.
+    pthread_setname_np(thread_.native_handle(), "merrow-reader");
   } catch (const std::system_error&) {
     source_.reset();
     deviceOpen_.store(false);
