@@ -121,8 +121,12 @@ void MonitorWindow::build_controls() {
   portCombo_ = new PortComboBox(this);
   portCombo_->setObjectName("port");
   for (int port = 1; port <= kComboPorts; ++port) portCombo_->addItem(QString("COM%1").arg(port));
+  portCombo_->addItem(tr("Network..."));
   portCombo_->mark_present_ports();
   portCombo_->setToolTip(tr("The port that Port Reset opens; ports that exist are in bold"));
+  connect(portCombo_, &QComboBox::activated, this, [this](int index) {
+    if (portCombo_->is_network_entry(index)) enter_network_source();
+  });
   baudCombo_ = new QComboBox(this);
   baudCombo_->setObjectName("baud");
   for (uint32_t rate : kBaudRates) baudCombo_->addItem(QString::number(rate), rate);

@@ -28,6 +28,7 @@ constexpr const char* kActionNames[] = {
 void MonitorWindow::fill_actions() {
   actionCombo_->clear();
   for (const char* name : kActionNames) actionCombo_->addItem(tr(name));
+  update_command_controls();
 }
 
 void MonitorWindow::action_clicked() { run_action(static_cast<MonitorAction>(std::max(0, actionCombo_->currentIndex()))); }
@@ -35,8 +36,13 @@ void MonitorWindow::action_clicked() { run_action(static_cast<MonitorAction>(std
 void MonitorWindow::run_action(MonitorAction action) {
   switch (action) {
     case MonitorAction::PortReset: {
+      const auto source = portCombo_->source_at(portCombo_->currentIndex());
+      if (!source) {
+        enter_network_source();
+        return;
+      }
       const int selected = actionCombo_->currentIndex();
-      reopen_port(portCombo_->currentIndex() + 1, selected_baud());
+      reopen_source(*source, selected_baud());
       fill_actions();
       actionCombo_->setCurrentIndex(std::max(0, selected));
       if (!link_.is_open()) {

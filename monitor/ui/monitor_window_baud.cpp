@@ -19,8 +19,9 @@ constexpr int kBaudSwitchDelayMs = 300;
 int MonitorWindow::selected_baud() const { return static_cast<int>(baudCombo_->currentData().toUInt()); }
 
 void MonitorWindow::baud_chosen(int) {
-  const int port = link_.is_open() ? link_.port() : portCombo_->currentIndex() + 1;
-  reopen_port(port, selected_baud());
+  const auto chosen = portCombo_->source_at(portCombo_->currentIndex());
+  if (!link_.is_open() && !chosen) return;
+  reopen_source(link_.is_open() ? link_.source() : *chosen, selected_baud());
   clear_models();
 }
 
@@ -38,9 +39,9 @@ void MonitorWindow::send_nmea_config(const NmeaOutputConfig& config) {
   if (newBaud == currentBaud) return;
   const int index = baudCombo_->findData(newBaud);
   if (index >= 0) baudCombo_->setCurrentIndex(index);
-  const int port = link_.port();
-  QTimer::singleShot(kBaudSwitchDelayMs, this, [this, port, newBaud] {
-    reopen_port(port, static_cast<int>(newBaud));
+  const SourceAddress source = link_.source();
+  QTimer::singleShot(kBaudSwitchDelayMs, this, [this, source, newBaud] {
+    reopen_source(source, static_cast<int>(newBaud));
     clear_models();
   });
 }

@@ -19,10 +19,16 @@ QMenu* MonitorWindow::build_tools_menu() {
     show_action_label();
   });
   menu->addSeparator();
-  menu->addAction(tr("Receiver Configuration..."), this, &MonitorWindow::open_receiver_dialog);
-  menu->addAction(tr("NMEA Configuration..."), this, &MonitorWindow::open_nmea_dialog);
+  QAction* receiver = menu->addAction(tr("Receiver Configuration..."), this, &MonitorWindow::open_receiver_dialog);
+  QAction* nmea = menu->addAction(tr("NMEA Configuration..."), this, &MonitorWindow::open_nmea_dialog);
   menu->addAction(tr("Data Log..."), this, &MonitorWindow::open_capture_log_dialog);
-  connect(menu, &QMenu::aboutToShow, this, [this, stop] { stop->setEnabled(ttff_.running()); });
+  QAction* test = menu->actions().first();
+  connect(menu, &QMenu::aboutToShow, this, [this, stop, receiver, nmea, test] {
+    stop->setEnabled(ttff_.running());
+    // gpsd shares the receiver and takes no commands for it.
+    const bool commands = !link_.is_open() || link_.writable();
+    for (QAction* action : {receiver, nmea, test}) action->setEnabled(commands);
+  });
   return menu;
 }
 

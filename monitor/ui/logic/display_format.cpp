@@ -66,10 +66,6 @@ std::string fix_state_text(const FixModel& model) {
   return kTextNoFix;
 }
 
-bool has_fix(const FixModel& model) {
-  return model.fixValid != 0 || model.fixQuality != 0 || model.fixMode == 2 || model.fixMode == 3;
-}
-
 std::string format_ttff(long seconds) {
   if (seconds < 0) seconds = 0;
   const long hours = seconds / 3600;

@@ -235,7 +235,8 @@ TEST_F(MonitorWindowTest, ControlsAndAbout) {
   auto* ports = w.findChild<QComboBox*>("port");
   EXPECT_EQ(ports->itemText(0), "COM1");
   EXPECT_EQ(ports->itemText(98), "COM99");
-  EXPECT_EQ(ports->count(), 99);
+  EXPECT_EQ(ports->itemText(99), "Network...");
+  EXPECT_EQ(ports->count(), 100);
   EXPECT_FALSE(shown(w, "portState")) << "hidden until the port is tried";
   AboutDialog about;
   EXPECT_EQ(about.findChild<QLabel*>("version")->text(), "Merrow V1.0.5.33");

@@ -78,6 +78,9 @@ class MonitorWindow : public QDialog, private TtffHost {
   // What the indicator beside the port says now.
   PortHealth port_health_now();
   void note_open_failure(int port);
+  // "Network..." in the port list: asks for tcp://HOST:PORT or
+  // gpsd://HOST[:PORT], then watches it and keeps it for the next start.
+  void enter_network_source();
   void switch_view();
   int view() const { return view_; }
   // The Action button with this action chosen in the action combo box.
@@ -129,7 +132,12 @@ class MonitorWindow : public QDialog, private TtffHost {
   void try_open_port();
   void show_port_state();
   void fill_actions();
-  void reopen_port(int port, int baud);
+  // Closes the link and opens source; a network source is kept for the
+  // next start, a port forgets it.
+  void reopen_source(const SourceAddress& source, int baud);
+  // Resets and configuration need a receiver that takes commands: greyed
+  // while the source is gpsd.
+  void update_command_controls();
   void clear_models();
   void show_ttff_counter();
   // The Action button's text: "Action", or the runs or seconds left.
@@ -170,8 +178,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   bool paused_ = false;
   int startupAttempts_ = 0;
   bool startupFailed_ = false;
-  // The port last opened or tried, for the indicator after a failure.
-  int lastPort_ = -1;
+  // The source last opened or tried, for the indicator after a failure.
+  SourceAddress lastSource_;
   QString openFailureText_;  // why the last open failed, shown beside the indicator
   bool centred_ = false;
   QTimer timer_;
