@@ -48,8 +48,10 @@ uint32_t SerialPort::SetBaudRate(uint32_t baud) {
 
 uint32_t SerialPort::Close() {
   if (!device_.IsOpen()) return kSpOk;
+  // The last frames written (the Logout) go out before DTR drops; the close
+  // then discards only what came in.
+  device_.WaitUntilSent(plat::kCloseDrainMs);
   device_.SetDtr(false);
-  device_.Purge(true, true);
   return device_.Close() == 0 ? kSpOk : kSpError;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace plat {
@@ -85,10 +86,31 @@ int SerialDevice::OpenDevice(const std::string& path) {
 
 int SerialDevice::Close() {
   if (fd_ < 0) return 0;
+  // Received bytes are of no use any more; bytes still queued for sending
+  // after the drain would make close() wait on the driver (up to its
+  // closing wait, 30 s, on a UART whose flow stopped), so they go too.
+  if (isatty(fd_)) {
+    const bool sent = WaitUntilSent(kCloseDrainMs);
+    tcflush(fd_, sent ? TCIFLUSH : TCIOFLUSH);
+  }
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) return errno;
   return 0;
+}
+
+// tcdrain() takes no deadline and a stopped line would hold it for ever, so
+// the output queue is polled instead.
+bool SerialDevice::WaitUntilSent(int timeoutMs) {
+  if (fd_ < 0 || !isatty(fd_)) return true;
+  const int64_t deadline = NowMs() + timeoutMs;
+  for (;;) {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+    if (NowMs() >= deadline) return false;
+    timespec pause{0, 2 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 int SerialDevice::SetLine(uint32_t baud) {

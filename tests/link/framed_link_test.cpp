@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <pty.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "../platform/temp_root.h"
 #include "pty_peer.h"
@@ -172,6 +174,46 @@ TEST(FramedLinkPort, OpenAndCloseRecordPortAndBaud) {
   EXPECT_EQ(link.ReadBytes(&b, 1), 3u);  // not open
   uint8_t buf[300];
   EXPECT_EQ(link.ReadBytes(buf, 257), 3u);
+}
+
+// The other end of a pseudo-terminal that reads only once the link has
+// closed: whatever the close discarded is missing then, every time.
+struct ReaderAfterClose {
+  ReaderAfterClose() {
+    char name[256];
+    int slave = -1;
+    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    path = name;
+  }
+  ~ReaderAfterClose() { ::close(master); }
+  // Everything the link wrote; the read ends when the closed side has no more.
+  Bytes ReadAll() {
+    Bytes got;
+    uint8_t buf[256];
+    ssize_t n;
+    while ((n = ::read(master, buf, sizeof buf)) > 0) got.insert(got.end(), buf, buf + n);
+    return got;
+  }
+  int master = -1;
+  std::string path;
+};
+
+TEST(FramedLinkPort, BothLogoutFramesGoOutBeforeTheClose) {
+  TempRoot root;
+  const uint8_t logout[] = {0x44};
+  const Bytes one = Frame({0x44});
+  Bytes both = one;
+  both.insert(both.end(), one.begin(), one.end());
+  for (int run = 0; run < 200; ++run) {
+    ReaderAfterClose other;
+    FramedLink link;
+    ASSERT_EQ(link.Open(other.path.c_str(), 57600), kSpOk);
+    ASSERT_EQ(link.BinWrite(logout, 1), 0u);
+    ASSERT_EQ(link.BinWrite(logout, 1), 0u);
+    ASSERT_EQ(link.ClosePort(), 0u);
+    ASSERT_EQ(other.ReadAll(), both) << "run " << run;
+  }
 }
 
 }  // namespace

@@ -165,4 +165,27 @@ TEST(SerialDevice, PurgeDiscardsReceivedBytes) {
   EXPECT_EQ(::read(pty.master, back, sizeof back), 5);
 }
 
+// What the other end had not read yet when the port closed still reaches it:
+// the close lets the output go and discards only what came in. The other end
+// reads only after the close, so a close that threw the output away would
+// lose it every time.
+TEST(SerialDevice, CloseRightAfterAWriteLosesNothingWritten) {
+  for (int run = 0; run < 200; ++run) {
+    Pty pty;
+    plat::SerialDevice port;
+    ASSERT_EQ(port.Open(pty.path), 0);
+    port.SetTimeouts(LinkTimeouts(100));
+    pty.Send("unread input");
+    size_t put = 0;
+    ASSERT_EQ(port.Write("last words", 10, &put), 0);
+    ASSERT_EQ(put, 10u);
+    ASSERT_EQ(port.Close(), 0);
+    std::string got;
+    char buf[64];
+    ssize_t n;
+    while ((n = ::read(pty.master, buf, sizeof buf)) > 0) got.append(buf, size_t(n));
+    ASSERT_EQ(got, "last words") << "run " << run;
+  }
+}
+
 }  // namespace

@@ -11,6 +11,9 @@
 namespace plat {
 
 inline constexpr uint32_t kMaxDword = 0xFFFFFFFFu;
+// How long Close() lets written bytes drain: a command frame or two at any
+// rate the receiver speaks, without letting a stopped line hold the close.
+inline constexpr int kCloseDrainMs = 100;
 
 // Same fields and meaning as the Win32 COMMTIMEOUTS the programs configure.
 // readInterval == kMaxDword with both read totals 0: a read returns at once.
@@ -36,8 +39,13 @@ class SerialDevice {
   // (plat/open_failure.h), which words it for the user.
   int Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
-  // 0 or an errno value; closing a closed device is 0.
+  // Lets what was written go out (WaitUntilSent with kCloseDrainMs), discards
+  // what is still queued either way, then closes. 0 or an errno value;
+  // closing a closed device is 0.
   int Close();
+  // Waits until the output queue is empty, for at most timeoutMs. True when
+  // it is (also for a device that has no output queue to ask about).
+  bool WaitUntilSent(int timeoutMs);
 
   // Baud rate with 8 data bits, no parity, one stop bit. Returns 0 or an
   // errno value (EINVAL for a rate the driver does not know).
