@@ -2,6 +2,7 @@
 
 #include "open_failure_record.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -200,6 +201,29 @@ int SerialDevice::Read(void* buf, size_t count, size_t* got) {
   }
   *got = done;
   return 0;
+}
+
+int SerialDevice::ReadAvailable(void* buf, size_t count, int64_t waitMs, size_t* got) {
+  if (got) *got = 0;
+  if (fd_ < 0) return EBADF;
+  if (!buf || !got) return EINVAL;
+  if (count == 0) return 0;
+  int64_t deadline = kForever;
+  for (;;) {
+    if (aborted_.load()) return ECANCELED;
+    ssize_t n = ::read(fd_, buf, count);
+    if (n > 0) {
+      *got = size_t(n);
+      return 0;
+    }
+    if (n == 0) return EIO;  // VMIN 1: the other side is gone
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return errno;
+    if (deadline == kForever) deadline = NowMs() + std::max<int64_t>(waitMs, 0);
+    int w = WaitFor(POLLIN, deadline);
+    if (w == ETIMEDOUT) return 0;
+    if (w != 0) return w;
+  }
 }
 
 int SerialDevice::Write(const void* buf, size_t count, size_t* put) {

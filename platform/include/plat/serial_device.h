@@ -57,6 +57,10 @@ class SerialDevice {
   // (fewer than count means the time-out passed), or an errno value when the
   // port failed: EIO when the device went away, ECANCELED after Abort().
   int Read(void* buf, size_t count, size_t* got);
+  // Reads what the port holds, up to count bytes, in one system call; waits
+  // up to waitMs for the first byte when nothing is there. 0 with *got bytes
+  // (0 when the wait passed), or an errno value as Read gives it.
+  int ReadAvailable(void* buf, size_t count, int64_t waitMs, size_t* got);
   // Writes count bytes under the write time-out; 0 with *put bytes, or errno.
   int Write(const void* buf, size_t count, size_t* put);
 
@@ -69,6 +73,7 @@ class SerialDevice {
   // later one until ClearAbort() or the next Open(). Safe from any thread.
   void Abort();
   void ClearAbort();
+  bool Aborted() const { return aborted_.load(); }
 
   int fd() const { return fd_; }
 
