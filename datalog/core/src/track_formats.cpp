@@ -47,10 +47,12 @@ const TrackFormat* FindTrackFormat(std::string_view name) {
 }
 
 const TrackFormat& TrackFormatForFile(const std::string& path) {
-  // Only a dot of the file's own name starts its extension, not one of a folder.
+  // Only a dot inside the file's own name starts its extension: not one of
+  // a folder, nor the leading dot of a hidden file.
   const auto dot = path.find_last_of('.');
   const auto slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return NmeaFormat();
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (dot == std::string::npos || dot <= nameStart) return NmeaFormat();
   const std::string_view extension = std::string_view(path).substr(dot);
   for (const TrackFormat& format : kFormats)
     if (SameIgnoringCase(extension, format.extension) || SameIgnoringCase(extension, format.otherExtension))
