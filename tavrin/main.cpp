@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
 
   if (QApplication::arguments().contains(QStringLiteral("--datalog-pages")))
     CMainDlg::ShowDatalogPages();
-  CTavrinApp tavrin(connection::TheConnectionManager());
+  TavrinApplication tavrin(connection::TheConnectionManager());
   if (!tavrin.InitInstance()) return 0;
   BenchProbe probe(tavrin.Sheet());
   const int result = application.exec();

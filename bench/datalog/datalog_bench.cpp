@@ -55,7 +55,7 @@ struct TimedRig {
   sim::Receiver receiver;
   connection::CConnectionManager manager;
   simdownload::Boxes boxes;
-  settings::MemoryPage page{CDownload::ControlIds(), boxes};
+  page::MemoryPage page{CDownload::ControlIds(), boxes};
   TimedQueue queue;
   simdownload::NoWait wait;
   CDownload download{manager, queue, wait};

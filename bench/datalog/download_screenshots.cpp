@@ -10,7 +10,7 @@
 #include <datalog/download_page.h>
 #include <datalog/sheet_option.h>
 #include <main_sheet.h>
-#include <connection/message_boxes.h>
+#include <page/message_boxes.h>
 #include <plat/device_map.h>
 #include <plat/machine.h>
 #include <plat/registry.h>
@@ -31,9 +31,9 @@
 
 namespace {
 
-class Answers : public connection::IMessages {
+class Answers : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind) override {
+  void Show(const std::string& text, page::MessageKind) override {
     std::printf("message: %s\n", text.c_str());
   }
   bool Ask(const std::string& text) override {
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   setenv("ORLETTA_LANG", "en", 1);
   QApplication app(argc, argv);
   Answers answers;
-  connection::ReplaceMessageBoxes(&answers);
+  page::ReplaceMessageBoxes(&answers);
 
   auto key = plat::RegKey::Create(connection::kRegistryKey);
   key->SetDword("ComPort", 3);
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     shot("after");
     result = 0;
   }
-  connection::ReplaceMessageBoxes(nullptr);
+  page::ReplaceMessageBoxes(nullptr);
   std::filesystem::remove_all(root);
   return result;
 }

@@ -122,9 +122,9 @@ int main(int argc, char** argv) {
   const std::string source = (root / "trip.txt").string();
   WriteDatalog(source, n);
 
-  CVirtualPair pair;
+  VirtualPair pair;
   if (int r = pair.Create(); r != kPairOk) {
-    std::fprintf(stderr, "feed_pacing_bench: %s\n", CVirtualPair::ResultText(r).c_str());
+    std::fprintf(stderr, "feed_pacing_bench: %s\n", VirtualPair::ResultText(r).c_str());
     return 1;
   }
   std::atomic<bool> stop{false};
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   request.serial = true;
   request.devicePath = pair.Feed().devicePath;
   request.baud = 4800;
-  CMapFeed feed;
+  MapFeed feed;
   std::atomic<bool> ended{false};
   const auto started = Clock::now();
   if (feed.Start(request, nullptr, [&] { ended = true; }) != kFeedStarted) {

@@ -119,7 +119,7 @@ QList<SheetPage*> CMainDlg::Pages() const {
 }
 
 void CMainDlg::HookManager() {
-  connection::InstallQtTranslator();
+  page::InstallQtTranslator();
   manager_.SetMessages(&managerMessages_);
   manager_.Jobs().SetUiThread(&uiThread_);
   manager_.Jobs().SetBusyChanged([this](bool busy) { ShowBusy(busy); });

@@ -6,8 +6,8 @@
 #include "password_dialog.h"
 #include "settings_sheet_page.h"
 
-#include <connection/message_boxes.h>
-#include <connection/qt_ui_thread.h>
+#include <page/message_boxes.h>
+#include <page/qt_ui_poster.h>
 
 #include <QWidget>
 
@@ -89,7 +89,7 @@ class CMainDlg : public QWidget {
 
   ConnectingDialog* connectingDialog_;
   PasswordPrompt passwordPrompt_;
-  connection::QtMessageBoxes managerMessages_;
-  connection::QtUiThread uiThread_;
+  page::QtMessages managerMessages_;
+  page::QtUiPoster uiThread_;
   bool refreshWhenIdle_ = false;
 };

@@ -1,5 +1,5 @@
 // The connection manager's messages, listed here so that the translation
-// tools find them; the manager translates them through connection::Tr.
+// tools find them; the manager translates them through page::Tr.
 #include <QtGlobal>
 
 namespace {

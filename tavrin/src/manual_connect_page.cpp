@@ -3,7 +3,7 @@
 #include "port_list.h"
 
 #include <connection/connection_manager.h>
-#include <connection/on_ui_thread.h>
+#include <page/on_ui_thread.h>
 #include <plat/trace.h>
 
 #include <QApplication>
@@ -28,9 +28,9 @@ CManualConnect::CManualConnect(connection::CConnectionManager& manager, QWidget*
   // The logic may start or stop the timer from a link job.
   m_ManualConnect.SetWindow(
       {[this](bool running) {
-         connection::OnUiThread(this, [this, running] { running ? StartPollTimer() : StopPollTimer(); });
+         page::OnUiThread(this, [this, running] { running ? StartPollTimer() : StopPollTimer(); });
        },
-       [this] { connection::OnUiThread(this, [this] { setFocus(); }); }});
+       [this] { page::OnUiThread(this, [this] { setFocus(); }); }});
 }
 
 // The page's template: the controls the logic object reaches by their ids.
@@ -129,7 +129,7 @@ void CManualConnect::OnTimer() {
         // A successful poll refreshes the status texts through the manager.
         if (*alive) return;
         StopPollTimer();
-        page_.Messages().Show(tr("Connection is broken").toStdString(), connection::MessageKind::kError);
+        page_.Messages().Show(tr("Connection is broken").toStdString(), page::MessageKind::kError);
       });
 }
 

@@ -8,7 +8,7 @@
 #include "sheet_page.h"
 
 #include <connection/manual_connect_bt.h>
-#include <connection/qt_page.h>
+#include <page/qt_page.h>
 
 #include <QTimer>
 
@@ -49,7 +49,7 @@ class CManualConnect : public SheetPage {
   void OnFactoryReset();
 
   connection::CConnectionManager& manager_;
-  connection::QtPage page_;
+  page::QtPage page_;
   PortList* portList_ = nullptr;
   QTimer pollTimer_;
 };

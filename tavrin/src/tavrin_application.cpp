@@ -2,15 +2,15 @@
 
 #include "language.h"
 #include "main_sheet.h"
-#include <connection/message_boxes.h>
+#include <page/message_boxes.h>
 
 #include <QCoreApplication>
 
-CTavrinApp::CTavrinApp(connection::CConnectionManager& manager) : manager_(manager) {}
+TavrinApplication::TavrinApplication(connection::CConnectionManager& manager) : manager_(manager) {}
 
-CTavrinApp::~CTavrinApp() { ExitInstance(); }
+TavrinApplication::~TavrinApplication() { ExitInstance(); }
 
-bool CTavrinApp::InitInstance() {
+bool TavrinApplication::InitInstance() {
   // The other instance is asked first, so that a second start shows nothing,
   // not even the language message.
   if (!instance_.Claim()) return false;
@@ -26,11 +26,11 @@ bool CTavrinApp::InitInstance() {
   return true;
 }
 
-void CTavrinApp::ExitInstance() { sheet_.reset(); }
+void TavrinApplication::ExitInstance() { sheet_.reset(); }
 
-void CTavrinApp::LoadLanguageLibrary() {
+void TavrinApplication::LoadLanguageLibrary() {
   if (LoadLanguage(ChosenLanguage(), TranslationFolders(), &translator_, &libraryTranslator_) ==
       LanguageLoad::Missing)
-    connection::QtMessageBoxes(nullptr).Show(tr("Failed to find language resource file").toStdString(),
-                                             connection::MessageKind::kWarning);
+    page::QtMessages(nullptr).Show(tr("Failed to find language resource file").toStdString(),
+                                             page::MessageKind::kWarning);
 }

@@ -13,12 +13,12 @@ class CConnectionManager;
 }
 class CMainDlg;
 
-class CTavrinApp : public QObject {
+class TavrinApplication : public QObject {
   Q_OBJECT
 
  public:
-  explicit CTavrinApp(connection::CConnectionManager& manager);
-  ~CTavrinApp() override;
+  explicit TavrinApplication(connection::CConnectionManager& manager);
+  ~TavrinApplication() override;
 
   // False: another instance runs (it came to the front); end at once.
   bool InitInstance();

@@ -5,7 +5,7 @@
 //
 //   tavrin_grab_pages <output dir>
 #include <connection/connection_manager.h>
-#include <connection/message_boxes.h>
+#include <page/message_boxes.h>
 #include <main_sheet.h>
 #include <manual_connect_page.h>
 #include <plat/device_map.h>
@@ -25,9 +25,9 @@ namespace {
 
 // The boxes of a connection ("Set up connection with device") are answered
 // at once: the pictures show the pages, not the boxes.
-class AnswerOk : public connection::IMessages {
+class AnswerOk : public page::IMessages {
  public:
-  void Show(const std::string&, connection::MessageKind) override {}
+  void Show(const std::string&, page::MessageKind) override {}
   bool Ask(const std::string&) override { return true; }
 };
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   AnswerOk answers;
-  connection::ReplaceMessageBoxes(&answers);
+  page::ReplaceMessageBoxes(&answers);
   connection::CConnectionManager manager;
   CMainDlg sheet(manager);
   sheet.OnInitDialog();
@@ -92,6 +92,6 @@ int main(int argc, char** argv) {
   const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
   if (!screen.copy(area.adjusted(-4, -4, 4, 4)).save(out + QStringLiteral("/tavrin-port-list.png"))) ++failures;
   ports->hidePopup();
-  connection::ReplaceMessageBoxes(nullptr);
+  page::ReplaceMessageBoxes(nullptr);
   return failures == 0 ? 0 : 1;
 }

@@ -86,7 +86,7 @@
     </message>
 </context>
 <context>
-    <name>CConvertToNMEADlg</name>
+    <name>ConvertToNmeaDialog</name>
     <message>
         <source>Convert To NMEA</source>
         <translation>In NMEA umwandeln</translation>
@@ -450,7 +450,7 @@ Sind Sie sicher?</translation>
     </message>
 </context>
 <context>
-    <name>CTavrinApp</name>
+    <name>TavrinApplication</name>
     <message>
         <source>Failed to find language resource file</source>
         <translation>Die Sprachdatei wurde nicht gefunden</translation>
@@ -736,7 +736,7 @@ Möchten Sie das Protokoll wechseln?</translation>
     </message>
 </context>
 <context>
-    <name>datalog::CConnectToMapDlg</name>
+    <name>datalog::ConnectToMapDialog</name>
     <message>
         <source>Connect to Map</source>
         <translation>Mit Karte verbinden</translation>

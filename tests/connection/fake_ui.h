@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-class RecordingMessages : public connection::IMessages {
+class RecordingMessages : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind kind) override {
+  void Show(const std::string& text, page::MessageKind kind) override {
     shown.push_back(text);
     kinds.push_back(kind);
     if (onShow) onShow();
@@ -23,7 +23,7 @@ class RecordingMessages : public connection::IMessages {
     return answer;
   }
   std::vector<std::string> shown;
-  std::vector<connection::MessageKind> kinds;
+  std::vector<page::MessageKind> kinds;
   std::vector<std::string> asked;
   bool answer = false;
   std::function<void()> onShow;  // sees the manager while the box is "open"

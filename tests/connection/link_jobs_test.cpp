@@ -16,7 +16,7 @@ namespace {
 using connection::CLinkJobs;
 using connection::JobKind;
 
-class QueuedUiThread : public connection::IUiThread {
+class QueuedUiThread : public page::IUiPoster {
  public:
   void Post(std::function<void()> call) override {
     std::lock_guard<std::mutex> hold(lock_);

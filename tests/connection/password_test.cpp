@@ -51,7 +51,7 @@ TEST_F(ConnectionPassword, WrongPasswordIsRefusedAndLogsOut) {
   manager.SetPasswordPrompt(&prompt);
   EXPECT_EQ(manager.Connect(6, 57600), 0);
   EXPECT_EQ(messages.shown, std::vector<std::string>{"Incorrect password !"});
-  EXPECT_EQ(messages.kinds, std::vector<connection::MessageKind>{connection::MessageKind::kError});
+  EXPECT_EQ(messages.kinds, std::vector<page::MessageKind>{page::MessageKind::kError});
   EXPECT_EQ(stateAtMessage, std::vector<uint32_t>{connection::kRefused});
   EXPECT_EQ(FramesWithId(*receiver, kCmdVerifyPassword), 1u);
   EXPECT_GE(FramesWithId(*receiver, kCmdLogout), 1u);

@@ -23,7 +23,7 @@ class ConnectionSettings : public ::testing::Test {
 TEST_F(ConnectionSettings, FirstRunCreatesTheKeyAndKeepsTheDefaults) {
   manager.Init();
   EXPECT_EQ(messages.shown, std::vector<std::string>{"Failed to read configuration data"});
-  EXPECT_EQ(messages.kinds, std::vector<connection::MessageKind>{connection::MessageKind::kError});
+  EXPECT_EQ(messages.kinds, std::vector<page::MessageKind>{page::MessageKind::kError});
   EXPECT_EQ(manager.ComPort(), 1u);
   EXPECT_EQ(manager.MapAppPath(), "");
   auto key = plat::RegKey::Open(kRegistryKey);

@@ -41,9 +41,9 @@ class ConversionTest : public ::testing::Test {
 
   // Prepare, run and close; the count handled, or -1 when not prepared.
   int Convert(const ConvertRequest& request, const ConvertHooks& hooks = {}, bool* complete = nullptr) {
-    CConversion conversion;
+    Conversion conversion;
     const char* message = nullptr;
-    if (conversion.Prepare(request, &message) != CConversion::kReady) return -1;
+    if (conversion.Prepare(request, &message) != Conversion::kReady) return -1;
     const int handled = conversion.Run(0, hooks);
     const bool ok = conversion.Close();
     if (complete) *complete = ok;
@@ -81,7 +81,7 @@ TEST_F(ConversionTest, AllSentencesInOrderForEveryRecord) {
   for (int i = 0; i < 3; ++i) {
     DatalogRecord r;
     // What the file holds: six decimals of each field.
-    CDatalogReader reader;
+    DatalogReader reader;
     ASSERT_TRUE(reader.Open(request.source));
     reader.ReadHeader();
     for (int k = 0; k <= i; ++k) reader.ReadRecord(&r);
@@ -153,20 +153,20 @@ TEST_F(ConversionTest, RequestChecksInTheirOrder) {
 }
 
 TEST_F(ConversionTest, PrepareReportsFilesThatCannotBeUsed) {
-  CConversion conversion;
+  Conversion conversion;
   const char* message = nullptr;
   ConvertRequest r = Request(Path("missing.txt"), kSentencesAll);
-  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kFailed);
   EXPECT_STREQ(message, "Failed to open the source file");
 
   WriteFile(Path("bad.txt"), "Datalog:\n");
   r = Request(Path("bad.txt"), kSentencesAll);
-  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kFailed);
   EXPECT_STREQ(message, "Source file format is incorrect");
 
   r = Request(Source(2), kSentencesAll);
   r.target = Path("no/such/folder/out.nmea");
-  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kFailed);
   EXPECT_STREQ(message, "Failed to open file");
 }
 
@@ -177,9 +177,9 @@ TEST_F(ConversionTest, AnotherNameOfTheSourceIsRefusedAndTheSourceKept) {
   for (const std::string& target : {root_.path().string() + "/./trip.txt", Path("link.txt")}) {
     ConvertRequest r = Request(source, kSentencesAll);
     r.target = target;
-    CConversion conversion;
+    Conversion conversion;
     const char* message = nullptr;
-    EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed) << target;
+    EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kFailed) << target;
     EXPECT_STREQ(message, "Target file name can not be the same with source file name");
   }
   EXPECT_EQ(ReadFile(source), before);
@@ -187,9 +187,9 @@ TEST_F(ConversionTest, AnotherNameOfTheSourceIsRefusedAndTheSourceKept) {
 
 TEST_F(ConversionTest, EmptyLogDoesNothingAndSaysNothing) {
   const auto r = Request(Source(0), kSentencesAll);
-  CConversion conversion;
+  Conversion conversion;
   const char* message = "untouched";
-  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kNothing);
+  EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kNothing);
   EXPECT_EQ(message, nullptr);
   EXPECT_FALSE(std::filesystem::exists(r.target));
 }

@@ -2,9 +2,9 @@
 // controls as a user would drive the windows.
 #include <datalog/convert_to_nmea.h>
 #include <datalog/last_file.h>
-#include <datalog/process_data.h>
+#include <datalog/processing_logic.h>
 
-#include <settings/memory_page.h>
+#include <page/memory_page.h>
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@
 
 using namespace datalog;
 using namespace datalog_test;
-using settings::MemoryPage;
+using page::MemoryPage;
 
 namespace {
 
-class RecordedMessages : public connection::IMessages {
+class RecordedMessages : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string&) override { return true; }
   std::vector<std::string> shown;
 };
@@ -75,7 +75,7 @@ class PostQueue {
   std::deque<std::function<void()>> calls_;
 };
 
-using P = CProcessData;
+using P = ProcessingLogic;
 using C = CConvertToNMEAFile;
 
 class ProcessingPageTest : public ::testing::Test {
@@ -88,13 +88,13 @@ class ProcessingPageTest : public ::testing::Test {
     SetLastDatalogFileName("");
   }
 
-  settings::MemoryControl& At(int id) { return *page_.At(id); }
+  page::MemoryControl& At(int id) { return *page_.At(id); }
 
   DatalogShared shared_;
   RecordedMessages messages_;
   ScriptedDialogs dialogs_;
-  MemoryPage page_;
-  CProcessData logic_;
+  page::MemoryPage page_;
+  ProcessingLogic logic_;
 };
 
 TEST_F(ProcessingPageTest, CreateFillsTheListsAndShowsTheStoredState) {
@@ -121,7 +121,7 @@ TEST_F(ProcessingPageTest, CreateFillsTheListsAndShowsTheStoredState) {
 }
 
 TEST_F(ProcessingPageTest, MissingControlRefusesCreate) {
-  MemoryPage partial({P::kIdFileName}, messages_);
+  page::MemoryPage partial({P::kIdFileName}, messages_);
   EXPECT_EQ(logic_.Create(&partial), 0);
   EXPECT_EQ(logic_.UpdateUI(), 0);
 }
@@ -195,14 +195,14 @@ class ConvertDialogTest : public ::testing::Test {
     return queue_.RunUntil([&] { return !logic.JobActive(); });
   }
 
-  settings::MemoryControl& At(int id) { return *page_.At(id); }
+  page::MemoryControl& At(int id) { return *page_.At(id); }
 
   TempRoot root_;
   std::string source_;
   DatalogShared shared_;
   RecordedMessages messages_;
   ScriptedDialogs dialogs_;
-  MemoryPage page_;
+  page::MemoryPage page_;
   PostQueue queue_;
   std::atomic<bool> converting_{false};
 };

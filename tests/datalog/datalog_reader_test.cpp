@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-using datalog::CDatalogReader;
+using datalog::DatalogReader;
 using datalog::DatalogRecord;
 using namespace datalog_test;
 
@@ -36,7 +36,7 @@ class ReaderTest : public ::testing::Test {
   }
 
   TempRoot root_;
-  CDatalogReader reader_;
+  DatalogReader reader_;
 };
 
 TEST_F(ReaderTest, HeaderGivesTheCountWithLeadingZeros) {
@@ -113,7 +113,7 @@ TEST_F(ReaderTest, WindowsLineEndsAndByteOrderMarkReadAsOurOwn) {
   const auto expected = ReadAll();
   ASSERT_EQ(expected.size(), 5u);
   for (const std::string& text : {WithCrLf(unix), "\xEF\xBB\xBF" + WithCrLf(unix)}) {
-    CDatalogReader other;
+    DatalogReader other;
     ASSERT_TRUE(other.Open(Write(text, "crlf.txt")));
     ASSERT_EQ(other.ReadHeader(), 5);
     DatalogRecord r;
@@ -165,7 +165,7 @@ TEST_F(ReaderTest, DamagedBlockEndsReadingAndKeepsWholeOnes) {
     ASSERT_NE(at, std::string::npos) << damage.what;
     const size_t end = text.find('\n', at) + 1;
     text.replace(at, end - at, damage.replacement);
-    CDatalogReader reader;
+    DatalogReader reader;
     ASSERT_TRUE(reader.Open(Write(text, "damaged.txt")));
     ASSERT_EQ(reader.ReadHeader(), 5) << damage.what;
     DatalogRecord r;
@@ -209,7 +209,7 @@ TEST(FieldParse, LabelsSignsAndSpaces) {
 }
 
 TEST(ReaderWithoutFile, ReadsNothing) {
-  CDatalogReader reader;
+  DatalogReader reader;
   DatalogRecord r;
   EXPECT_EQ(reader.ReadRecord(&r), 0);
   EXPECT_FALSE(reader.Open("/nonexistent/dir/log.txt"));

@@ -10,7 +10,7 @@
 #include <datalog/datalog_record.h>
 #include <datalog/datalog_text_file.h>
 #include <datalog/download.h>
-#include <settings/memory_page.h>
+#include <page/memory_page.h>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-class ScriptedBoxes : public connection::IMessages {
+class ScriptedBoxes : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string& text) override {
     asked.push_back(text);
     return answer;
@@ -146,7 +146,7 @@ class DownloadFixture : public ::testing::Test {
     });
     path = (root.path() / "trip.txt").string();
   }
-  settings::MemoryControl& At(int id) { return *page.At(id); }
+  page::MemoryControl& At(int id) { return *page.At(id); }
   // Picks the mode and file name as a user would, presses Start, and runs
   // the page's thread until the job has ended.
   int Run(int mode, const std::string& file) {
@@ -162,7 +162,7 @@ class DownloadFixture : public ::testing::Test {
   std::unique_ptr<DatalogPeer> peer;
   connection::CConnectionManager manager;
   ScriptedBoxes boxes;
-  settings::MemoryPage page{datalog::CDownload::ControlIds(), boxes};
+  page::MemoryPage page{datalog::CDownload::ControlIds(), boxes};
   QueuePoster poster;
   FakeWait wait;
   datalog::CDownload download{manager, poster, wait};

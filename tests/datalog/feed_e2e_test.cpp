@@ -8,7 +8,7 @@
 #include <plat/process.h>
 #include <plat/registry.h>
 
-#include <settings/memory_page.h>
+#include <page/memory_page.h>
 
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
@@ -88,9 +88,9 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-class Boxes : public settings::IMessages {
+class Boxes : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string&) override { return true; }
   std::vector<std::string> shown;
 };
@@ -260,7 +260,7 @@ TEST(FeedWithGpsd, GpsdReportsThePositionsOfTheRecords) {
   Boxes boxes;
   Poster poster;
   using M = CSendNMEAToMap;
-  settings::MemoryPage page(
+  page::MemoryPage page(
       {M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay, M::kIdStop, M::kIdRmc,
        M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort, M::kIdBaud, M::kIdNetwork, M::kIdNetworkPort},
       boxes);

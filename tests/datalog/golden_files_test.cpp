@@ -28,8 +28,8 @@ class GoldenFiles : public ::testing::TestWithParam<const char*> {
     r.target = (root_.path() / "golden_trip").string() + Extension();
     r.format = FindTrackFormat(GetParam());
     r.sentences = kSentencesAll;
-    CConversion conversion;
-    EXPECT_EQ(conversion.Prepare(r, nullptr), CConversion::kReady);
+    Conversion conversion;
+    EXPECT_EQ(conversion.Prepare(r, nullptr), Conversion::kReady);
     EXPECT_EQ(conversion.Run(0, {}), 4);
     EXPECT_TRUE(conversion.Close());
     return ReadFile(r.target);

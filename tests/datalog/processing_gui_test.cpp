@@ -19,15 +19,15 @@
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
 
-#include <connection/message_boxes.h>
+#include <page/message_boxes.h>
 
 using namespace datalog_test;
 
 namespace {
 
-class Boxes : public connection::IMessages {
+class Boxes : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind) override {
+  void Show(const std::string& text, page::MessageKind) override {
     shown << QString::fromStdString(text);
     if (onShow) onShow(text);
   }
@@ -50,12 +50,12 @@ class ProcessingGuiTest : public QObject {
   void init() {
     root_ = std::make_unique<TempRoot>();
     boxes_.shown.clear();
-    connection::ReplaceMessageBoxes(&boxes_);
+    page::ReplaceMessageBoxes(&boxes_);
     datalog::TheDatalogShared() = datalog::DatalogShared{};
     datalog::SetLastDatalogFileName("");
   }
   void cleanup() {
-    connection::ReplaceMessageBoxes(nullptr);
+    page::ReplaceMessageBoxes(nullptr);
     root_.reset();
   }
 
@@ -64,21 +64,21 @@ class ProcessingGuiTest : public QObject {
     connection::CConnectionManager manager;
     CDataProcess page(manager);
     page.Activate();
-    auto* type = Find<QComboBox>(&page, datalog::CProcessData::kIdDataType);
-    auto* beginHour = Find<QComboBox>(&page, datalog::CProcessData::kIdBeginHour);
+    auto* type = Find<QComboBox>(&page, datalog::ProcessingLogic::kIdDataType);
+    auto* beginHour = Find<QComboBox>(&page, datalog::ProcessingLogic::kIdBeginHour);
     QVERIFY(type && beginHour);
     QCOMPARE(type->count(), 5);
     QCOMPARE(type->itemText(4), QStringLiteral("Overtime data"));
     QCOMPARE(beginHour->count(), 24);
-    QCOMPARE(Find<QLineEdit>(&page, datalog::CProcessData::kIdFileName)->text(), QStringLiteral("/tmp/trip.txt"));
+    QCOMPARE(Find<QLineEdit>(&page, datalog::ProcessingLogic::kIdFileName)->text(), QStringLiteral("/tmp/trip.txt"));
     QVERIFY(!beginHour->isEnabled());
     type->setCurrentIndex(4);
     QVERIFY(beginHour->isEnabled());
-    QVERIFY(!Find<QPushButton>(&page, datalog::CProcessData::kIdConnect)->isEnabled());
+    QVERIFY(!Find<QPushButton>(&page, datalog::ProcessingLogic::kIdConnect)->isEnabled());
 
     // Refused before any dialog: no file name.
-    Find<QLineEdit>(&page, datalog::CProcessData::kIdFileName)->clear();
-    QTest::mouseClick(Find<QPushButton>(&page, datalog::CProcessData::kIdConvert), Qt::LeftButton);
+    Find<QLineEdit>(&page, datalog::ProcessingLogic::kIdFileName)->clear();
+    QTest::mouseClick(Find<QPushButton>(&page, datalog::ProcessingLogic::kIdConvert), Qt::LeftButton);
     QCOMPARE(boxes_.shown, QStringList{QStringLiteral("Please input file name")});
     QCOMPARE(datalog::TheDatalogShared().processing.dataType, 4);
   }
@@ -96,7 +96,7 @@ class ProcessingGuiTest : public QObject {
     QString target;
     int progressAtEnd = -1;
     bool startWasOff = false;
-    connect(&page, &CDataProcess::convertDialogOpened, this, [&](CConvertToNMEADlg* dialog) {
+    connect(&page, &CDataProcess::convertDialogOpened, this, [&](ConvertToNmeaDialog* dialog) {
       QTimer::singleShot(0, dialog, [&, dialog] {
         target = Find<QLineEdit>(dialog, datalog::CConvertToNMEAFile::kIdFileName)->text();
         for (int id : {datalog::CConvertToNMEAFile::kIdRMC, datalog::CConvertToNMEAFile::kIdGLL,
@@ -119,7 +119,7 @@ class ProcessingGuiTest : public QObject {
       if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
     });
     watchdog.start(20000);
-    QTest::mouseClick(Find<QPushButton>(&page, datalog::CProcessData::kIdConvert), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(&page, datalog::ProcessingLogic::kIdConvert), Qt::LeftButton);
     boxes_.onShow = nullptr;
 
     QCOMPARE(target, QString::fromStdString((root_->path() / "trip.nmea").string()));

@@ -7,7 +7,7 @@
 #include <plat/device_map.h>
 #include <plat/registry.h>
 
-#include <settings/memory_page.h>
+#include <page/memory_page.h>
 
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
@@ -35,9 +35,9 @@ using namespace datalog;
 using M = CSendNMEAToMap;
 using Clock = std::chrono::steady_clock;
 
-class Boxes : public settings::IMessages {
+class Boxes : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string&) override { return true; }
   std::vector<std::string> shown;
 };
@@ -95,7 +95,7 @@ class ConnectToMap : public ::testing::Test {
     logic.ShutDown();
     TheDatalogShared() = DatalogShared{};
   }
-  settings::MemoryControl& At(int id) { return *page.At(id); }
+  page::MemoryControl& At(int id) { return *page.At(id); }
   // The user-interface thread's side of the posted messages.
   void Pump() {
     if (poster.ended.exchange(false)) logic.ConnectThreadExit();
@@ -124,7 +124,7 @@ class ConnectToMap : public ::testing::Test {
   std::string mapApp;
   Boxes boxes;
   Poster poster;
-  settings::MemoryPage page{{M::kIdOk, M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay,
+  page::MemoryPage page{{M::kIdOk, M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay,
                              M::kIdStop, M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort,
                              M::kIdBaud, M::kIdNetwork, M::kIdNetworkPort},
                             boxes};
@@ -262,7 +262,7 @@ TEST(MapFeed, AutoReplayOfAFileStartsOverWithRecordOne) {
   request.speedIndex = SpeedIndex(32);
   request.tcpAnyPort = true;
   request.tcpAddress = "127.0.0.1";
-  CMapFeed feed;
+  MapFeed feed;
   ASSERT_EQ(feed.Start(request, nullptr, nullptr), kFeedStarted);
   EXPECT_EQ(feed.Count(), 3);
   int client = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -88,7 +88,7 @@ TEST_F(SimConvert, DownloadedLogReadsBackEverywhereAtItsPrecision) {
   EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
 
   // The records as the file holds them: the receiver's fixes to six decimals.
-  datalog::CDatalogReader reader;
+  datalog::DatalogReader reader;
   ASSERT_TRUE(reader.Open(log));
   ASSERT_EQ(reader.ReadHeader(), 600);
   std::vector<datalog::DatalogRecord> records;

@@ -11,7 +11,7 @@
 #include <datalog/datalog_text_file.h>
 #include <datalog/download.h>
 #include <plat/device_map.h>
-#include <settings/memory_page.h>
+#include <page/memory_page.h>
 #include <sim/receiver.h>
 
 #include <chrono>
@@ -86,9 +86,9 @@ inline std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-class Boxes : public connection::IMessages {
+class Boxes : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string& text) override {
     asked.push_back(text);
     return answer;
@@ -150,7 +150,7 @@ struct Rig {
   sim::Receiver receiver;
   connection::CConnectionManager manager;
   Boxes boxes;
-  settings::MemoryPage page{datalog::CDownload::ControlIds(), boxes};
+  page::MemoryPage page{datalog::CDownload::ControlIds(), boxes};
   Queue queue;
   NoWait wait;
   datalog::CDownload download{manager, queue, wait};

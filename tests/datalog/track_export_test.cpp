@@ -44,7 +44,7 @@ class TrackExportTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) records.push_back(SampleRecord(i * 13));
     const std::string path = Path(name);
     WriteFile(path, FileText(records));
-    CDatalogReader reader;
+    DatalogReader reader;
     EXPECT_TRUE(reader.Open(path));
     reader.ReadHeader();
     records_.clear();
@@ -60,8 +60,8 @@ class TrackExportTest : public ::testing::Test {
     request.target = DefaultTargetName(source, *request.format);
     request.sentences = kSentencesAll;
     request.filter = filter;
-    CConversion conversion;
-    EXPECT_EQ(conversion.Prepare(request, nullptr), CConversion::kReady);
+    Conversion conversion;
+    EXPECT_EQ(conversion.Prepare(request, nullptr), Conversion::kReady);
     conversion.Run(0, {});
     EXPECT_TRUE(conversion.Close());
     return request.target;

@@ -54,9 +54,9 @@ class TrackSplitTest : public ::testing::Test {
     r.sentences = kSentenceGGA;
     r.split = split;
     r.weekRollovers = rollovers;
-    CConversion conversion;
+    Conversion conversion;
     const char* message = nullptr;
-    EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kReady) << (message ? message : "");
+    EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kReady) << (message ? message : "");
     EXPECT_EQ(conversion.Run(0, {}), static_cast<int>(records.size()));
     EXPECT_TRUE(conversion.Close());
     if (earlyDates) *earlyDates = conversion.EarlyDates();
@@ -167,8 +167,8 @@ TEST_F(TrackSplitTest, RolloverLandsOnTheLeapDayInEveryFormat) {
   request.target = Path("trip.nmea");
   request.sentences = kSentenceRMC;
   request.weekRollovers = 1;
-  CConversion conversion;
-  ASSERT_EQ(conversion.Prepare(request, nullptr), CConversion::kReady);
+  Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(request, nullptr), Conversion::kReady);
   EXPECT_EQ(conversion.Run(0, {}), 3);
   EXPECT_TRUE(conversion.Close());
   const std::string nmea = ReadFile(request.target);
@@ -199,8 +199,8 @@ TEST_F(TrackSplitTest, APartNamedLikeTheSourceIsRefusedAndTheSourceKept) {
   r.target = Path("trip.txt");
   r.format = FindTrackFormat("csv");
   r.split = Day();
-  CConversion conversion;
-  ASSERT_EQ(conversion.Prepare(r, nullptr), CConversion::kReady);
+  Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(r, nullptr), Conversion::kReady);
   EXPECT_EQ(conversion.Run(0, {}), 0);
   EXPECT_FALSE(conversion.Close());
   EXPECT_STREQ(conversion.WriteFailure(), "Target file name can not be the same with source file name");
@@ -228,9 +228,9 @@ TEST_F(TrackSplitTest, RequestsOutOfRangeAreRefused) {
   r.format = FindTrackFormat("csv");
   r.target = Path("missing/trip.csv");
   r.split = Day();
-  CConversion conversion;
+  Conversion conversion;
   const char* message = nullptr;
-  EXPECT_EQ(conversion.Prepare(r, &message), CConversion::kFailed);
+  EXPECT_EQ(conversion.Prepare(r, &message), Conversion::kFailed);
   EXPECT_STREQ(message, "Failed to open file");
 }
 

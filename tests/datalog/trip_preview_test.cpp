@@ -17,9 +17,9 @@ using namespace datalog_test;
 
 namespace {
 
-class PostQueue {
+class PostQueue : public page::IUiPoster {
  public:
-  void Post(std::function<void()> call) {
+  void Post(std::function<void()> call) override {
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.push_back(std::move(call));
     posted_.notify_all();
@@ -58,7 +58,6 @@ class TripPreviewTest : public ::testing::Test {
   TempRoot root_;
   PostQueue queue_;
   std::vector<std::pair<std::shared_ptr<const TripTrack>, const char*>> loaded_;
-  TripPreview::Post post_ = [this](std::function<void()> call) { queue_.Post(std::move(call)); };
   TripPreview::Loaded onLoaded_ = [this](std::shared_ptr<const TripTrack> track, const char* message) {
     loaded_.emplace_back(std::move(track), message);
   };
@@ -67,7 +66,7 @@ class TripPreviewTest : public ::testing::Test {
 TEST_F(TripPreviewTest, OnlyTheNewestRequestIsHandedBack) {
   const std::string big = Source("big.txt", 20000);
   const std::string small = Source("small.txt", 7);
-  TripPreview preview(post_, onLoaded_);
+  TripPreview preview(queue_, onLoaded_);
   preview.Request(big, {}, 0);
   preview.Request(small, {}, 0);
   EXPECT_TRUE(preview.Busy());
@@ -86,7 +85,7 @@ TEST_F(TripPreviewTest, OnlyTheNewestRequestIsHandedBack) {
 }
 
 TEST_F(TripPreviewTest, AFileThatCannotBeReadGivesItsMessage) {
-  TripPreview preview(post_, onLoaded_);
+  TripPreview preview(queue_, onLoaded_);
   preview.Request((root_.path() / "missing.txt").string(), {}, 0);
   ASSERT_TRUE(queue_.RunUntil([&] { return !preview.Busy(); }));
   ASSERT_EQ(loaded_.size(), 1u);
@@ -97,7 +96,7 @@ TEST_F(TripPreviewTest, AFileThatCannotBeReadGivesItsMessage) {
 TEST_F(TripPreviewTest, GoingAwayDuringAReadStopsItAndDropsItsResult) {
   const std::string big = Source("big.txt", 20000);
   {
-    TripPreview preview(post_, onLoaded_);
+    TripPreview preview(queue_, onLoaded_);
     preview.Request(big, {}, 0);
   }
   // What the stopped read posted finds no preview: nothing is handed back.

@@ -17,7 +17,7 @@
 
 namespace {
 
-using datalog::CVirtualPair;
+using datalog::VirtualPair;
 
 std::optional<uint32_t> RegistryValue(const char* name) {
   auto key = plat::RegKey::Open(datalog::kVirtualPortsKey);
@@ -29,7 +29,7 @@ TEST(VirtualPair, TakesTheFirstFreeNumbersAndNamesThemInTheRegistry) {
   // A real port already has COM1 and COM3: the pair gets 2 and 4.
   ASSERT_TRUE(plat::MapComPort(1, "/dev/null"));
   ASSERT_TRUE(plat::MapComPort(3, "/dev/null"));
-  CVirtualPair pair;
+  VirtualPair pair;
   ASSERT_EQ(pair.Create(), datalog::kPairOk);
   EXPECT_EQ(pair.Feed().port, 2);
   EXPECT_EQ(pair.Map().port, 4);
@@ -69,9 +69,9 @@ TEST(VirtualPair, TakesTheFirstFreeNumbersAndNamesThemInTheRegistry) {
 
 TEST(VirtualPair, OnlyOneAtATimeAndTheNextMayFollow) {
   TempRoot root;
-  CVirtualPair first;
+  VirtualPair first;
   ASSERT_EQ(first.Create(), datalog::kPairOk);
-  CVirtualPair second;
+  VirtualPair second;
   EXPECT_EQ(second.Create(), datalog::kPairAlreadyRunning);
   EXPECT_EQ(second.OtherPid(), static_cast<int>(::getpid()));
   // The refused one took nothing: the first pair's entries are intact.
@@ -83,12 +83,12 @@ TEST(VirtualPair, OnlyOneAtATimeAndTheNextMayFollow) {
 
 TEST(VirtualPair, MissingHelperLeavesNothingBehind) {
   TempRoot root;
-  CVirtualPair pair;
+  VirtualPair pair;
   EXPECT_EQ(pair.Create("no-such-helper-program"), datalog::kPairNoHelper);
   EXPECT_TRUE(plat::ListComPorts().empty());
   EXPECT_FALSE(RegistryValue(datalog::kFeedPortValue));
   // The lock went with it.
-  CVirtualPair next;
+  VirtualPair next;
   EXPECT_EQ(next.Create(), datalog::kPairOk);
 }
 
@@ -97,7 +97,7 @@ TEST(VirtualPair, HelperThatMakesNoTerminalsIsReported) {
   const auto fake = root.path() / "fake-socat";
   std::ofstream(fake) << "#!/bin/sh\nexit 3\n";
   ::chmod(fake.c_str(), 0755);
-  CVirtualPair pair;
+  VirtualPair pair;
   EXPECT_EQ(pair.Create(fake.string()), datalog::kPairNotCreated);
   EXPECT_TRUE(plat::ListComPorts().empty());
 }
@@ -105,14 +105,14 @@ TEST(VirtualPair, HelperThatMakesNoTerminalsIsReported) {
 TEST(VirtualPair, EntriesOfAKilledPairAreClearedAndTheirNumbersReused) {
   TempRoot root;
   // What a pair killed without cleanup left: COM1, COM2 into the folder, and the values.
-  const auto folder = CVirtualPair::Folder();
+  const auto folder = VirtualPair::Folder();
   ASSERT_TRUE(plat::MapComPort(1, (folder / "feed").string()));
   ASSERT_TRUE(plat::MapComPort(2, (folder / "map").string()));
   ASSERT_TRUE(plat::MapComPort(3, "/dev/null"));
   auto key = plat::RegKey::Create(datalog::kVirtualPortsKey);
   key->SetDword(datalog::kFeedPortValue, 1);
   key->SetDword(datalog::kMapPortValue, 2);
-  CVirtualPair pair;
+  VirtualPair pair;
   ASSERT_EQ(pair.Create(), datalog::kPairOk);
   EXPECT_EQ(pair.Feed().port, 1);
   EXPECT_EQ(pair.Map().port, 2);
@@ -121,7 +121,7 @@ TEST(VirtualPair, EntriesOfAKilledPairAreClearedAndTheirNumbersReused) {
 
 TEST(VirtualPair, HelperEndingIsNoticed) {
   TempRoot root;
-  CVirtualPair pair;
+  VirtualPair pair;
   ASSERT_EQ(pair.Create(), datalog::kPairOk);
   ASSERT_TRUE(pair.Alive());
   // socat removes its links as it ends; the pair sees its helper gone.

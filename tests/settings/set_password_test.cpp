@@ -44,7 +44,7 @@ TEST_F(PasswordDialog, ChecksComeInOrderAndSendNothing) {
             (std::vector<std::string>{settings::kTextNewFourDigits, settings::kTextConfirmFourDigits,
                                       settings::kTextPasswordsDiffer}));
   // Entries the user can correct: the warning icon.
-  EXPECT_EQ(p.messages.kinds, std::vector<settings::MessageKind>(3, settings::MessageKind::kWarning));
+  EXPECT_EQ(p.messages.kinds, std::vector<page::MessageKind>(3, page::MessageKind::kWarning));
   EXPECT_TRUE(rx.CommandIds().empty());
   EXPECT_EQ(p[S::kIdNewPassword].Text(), "1234");  // the entries stay
 }
@@ -62,7 +62,7 @@ TEST_F(PasswordDialog, EqualDigitsChangeThePasswordThenEnableProtection) {
   EXPECT_EQ(rx.receiver->ParameterBlock()[30], 1);
   EXPECT_EQ(rx.manager.PasswordRequired(), 1u);
   EXPECT_EQ(p.messages.shown, std::vector<std::string>{settings::kTextSuccessful});
-  EXPECT_EQ(p.messages.kinds, std::vector<settings::MessageKind>{settings::MessageKind::kInformation});
+  EXPECT_EQ(p.messages.kinds, std::vector<page::MessageKind>{page::MessageKind::kInformation});
 }
 
 TEST_F(PasswordDialog, ProtectionOffSendsOnlyEnablePasswordZero) {
@@ -87,7 +87,7 @@ TEST_F(PasswordDialog, TypedNonDigitIsRemovedButAPastedOneIsRefusedByTheCommand)
   Type(S::kIdConfirmPassword, "1a23");
   EXPECT_EQ(p.logic.Set(), 0);
   EXPECT_EQ(p.messages.shown, std::vector<std::string>{settings::kTextPasswordFailed});
-  EXPECT_EQ(p.messages.kinds.back(), settings::MessageKind::kError);
+  EXPECT_EQ(p.messages.kinds.back(), page::MessageKind::kError);
   EXPECT_TRUE(rx.CommandIds().empty());
   EXPECT_EQ(rx.manager.PasswordRequired(), 0u);
 }
@@ -138,7 +138,7 @@ TEST(PagePattern, MissingControlLeavesThePageUnattachedAndFailuresAreTraced) {
   ScriptedMessages messages;
   std::vector<int> ids = CSetPassword::ControlIds();
   ids.erase(std::find(ids.begin(), ids.end(), int{S::kIdConfirmPassword}));
-  settings::MemoryPage page(ids, messages);
+  page::MemoryPage page(ids, messages);
   CSetPassword logic(manager);
   EXPECT_EQ(logic.Create(&page), 0);
   EXPECT_FALSE(logic.Attached());

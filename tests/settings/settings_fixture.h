@@ -6,7 +6,7 @@
 
 #include <connection/connection_manager.h>
 #include <plat/device_map.h>
-#include <settings/memory_page.h>
+#include <page/memory_page.h>
 #include <sim/receiver.h>
 
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@
 #include <vector>
 
 // Records every message box in order and answers questions with `answer`.
-class ScriptedMessages : public settings::IMessages {
+class ScriptedMessages : public page::IMessages {
  public:
-  void Show(const std::string& text, settings::MessageKind kind) override {
+  void Show(const std::string& text, page::MessageKind kind) override {
     shown.push_back(text);
     kinds.push_back(kind);
   }
@@ -27,7 +27,7 @@ class ScriptedMessages : public settings::IMessages {
     return answer;
   }
   std::vector<std::string> shown;
-  std::vector<settings::MessageKind> kinds;  // one for each shown message
+  std::vector<page::MessageKind> kinds;  // one for each shown message
   std::vector<std::string> asked;
   bool answer = true;
 };
@@ -93,8 +93,8 @@ template <typename T>
 struct MemoryPageOf {
   explicit MemoryPageOf(connection::CConnectionManager& manager)
       : page(T::ControlIds(), messages), logic(manager) {}
-  settings::MemoryControl& operator[](int id) { return *page.At(id); }
+  page::MemoryControl& operator[](int id) { return *page.At(id); }
   ScriptedMessages messages;
-  settings::MemoryPage page;
+  page::MemoryPage page;
   T logic;
 };

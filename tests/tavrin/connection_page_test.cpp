@@ -363,7 +363,7 @@ class ConnectionPageTest : public QObject {
     QCOMPARE(frames[0].front(), kGetBattery);
     QCOMPARE(frames[1].front(), kSetDeviceName);
     QCOMPARE(messages.shown, QStringList{"Successful"});
-    QCOMPARE(messages.kinds.front(), connection::MessageKind::kInformation);
+    QCOMPARE(messages.kinds.front(), page::MessageKind::kInformation);
   }
 
   // The page's rule for a long name, typed in the field: the receiver gets the

@@ -5,7 +5,7 @@
 #include <connecting_dialog.h>
 #include <password_dialog.h>
 
-#include <connection/message_boxes.h>
+#include <page/message_boxes.h>
 
 #include <QMessageBox>
 
@@ -47,8 +47,8 @@ class DialogsTest : public QObject {
   void messageBoxesCarryTheIconOfTheirNature() {
     QWidget window;
     window.show();
-    connection::QtMessageBoxes boxes(&window);
-    using Kind = connection::MessageKind;
+    page::QtMessages boxes(&window);
+    using Kind = page::MessageKind;
     const std::pair<Kind, QMessageBox::Icon> cases[] = {
         {Kind::kError, QMessageBox::Critical},
         {Kind::kWarning, QMessageBox::Warning},
@@ -86,7 +86,7 @@ class DialogsTest : public QObject {
   void longQuestionWrapsOnlyAtItsOwnLineBreaks() {
     QWidget window;
     window.show();
-    connection::QtMessageBoxes boxes(&window);
+    page::QtMessages boxes(&window);
     const QString longest =
         "Reset all parameters, delete all datalogs and disconnect Bluetooth connection";
     int labelWidth = 0;

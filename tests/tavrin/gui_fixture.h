@@ -9,8 +9,8 @@
 #include <connection/connection_manager.h>
 #include <main_sheet.h>
 #include <manual_connect_page.h>
-#include <connection/message_boxes.h>
-#include <connection/on_ui_thread.h>
+#include <page/message_boxes.h>
+#include <page/on_ui_thread.h>
 #include <plat/device_map.h>
 #include <plat/registry.h>
 #include <sim/receiver.h>
@@ -39,23 +39,23 @@
 // (Cancel when empty, and the question is still recorded so that a test sees
 // it was asked). Link jobs call it from their worker: it keeps its records
 // on the test's thread.
-class ScriptedMessages : public connection::IMessages {
+class ScriptedMessages : public page::IMessages {
  public:
-  ScriptedMessages() { connection::ReplaceMessageBoxes(this); }
-  ~ScriptedMessages() override { connection::ReplaceMessageBoxes(nullptr); }
+  ScriptedMessages() { page::ReplaceMessageBoxes(this); }
+  ~ScriptedMessages() override { page::ReplaceMessageBoxes(nullptr); }
 
-  void Show(const std::string& text, connection::MessageKind kind) override {
-    connection::OnUiThread(qApp, [&] {
+  void Show(const std::string& text, page::MessageKind kind) override {
+    page::OnUiThread(qApp, [&] {
       shown << QString::fromStdString(text);
       kinds.push_back(kind);
     });
   }
   bool Ask(const std::string& text) override {
-    return connection::OnUiThread(qApp, [&] { return Answer(QString::fromStdString(text)); });
+    return page::OnUiThread(qApp, [&] { return Answer(QString::fromStdString(text)); });
   }
 
   QStringList shown;
-  std::vector<connection::MessageKind> kinds;  // one for each shown message
+  std::vector<page::MessageKind> kinds;  // one for each shown message
   QStringList asked;
   std::deque<bool> answers;
 

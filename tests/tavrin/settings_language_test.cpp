@@ -80,7 +80,7 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
   QVERIFY(gps.started);
   LanguageEnvironment environment(language);
   connection::CConnectionManager manager;
-  CTavrinApp app(manager);
+  TavrinApplication app(manager);
   QVERIFY(app.InitInstance());
   CMainDlg* sheet = app.Sheet();
   QVERIFY(sheet);
@@ -193,7 +193,7 @@ void ReadTheDownloadPage(const char* language, Texts* seen) {
   QVERIFY(datalog::SetDatalogPagesShown(true));
   LanguageEnvironment environment(language);
   connection::CConnectionManager manager;
-  CTavrinApp app(manager);
+  TavrinApplication app(manager);
   QVERIFY(app.InitInstance());
   CMainDlg* sheet = app.Sheet();
   QVERIFY(sheet);

@@ -4,8 +4,8 @@
 
 #include <about_page.h>
 #include <language.h>
-#include <connection/message_boxes.h>
-#include <connection/texts.h>
+#include <page/message_boxes.h>
+#include <page/texts.h>
 #include <sheet_page.h>
 #include <tavrin_application.h>
 
@@ -126,13 +126,13 @@ class SheetTest : public QObject {
     QCOMPARE(LoadLanguage("de", folders, &german, &library), LanguageLoad::Loaded);
     QCOMPARE(QCoreApplication::translate("CManualConnect", "Connect"), QString("Verbinden"));
     // The manager translates its texts; the port goes into the translated one.
-    connection::InstallQtTranslator();
+    page::InstallQtTranslator();
     QCOMPARE(QString::fromStdString(connection::FailedToOpenText(3)),
              QString("\"COM3 konnte nicht geöffnet werden\""));
-    QCOMPARE(QString::fromStdString(connection::Tr(connection::kTextContextManager,
+    QCOMPARE(QString::fromStdString(page::Tr(connection::kTextContextManager,
                                                    connection::kTextIncorrectPassword)),
              QString("Falsches Passwort!"));
-    QCOMPARE(QString::fromStdString(connection::Tr(connection::kTextContextManager, "Some new text")),
+    QCOMPARE(QString::fromStdString(page::Tr(connection::kTextContextManager, "Some new text")),
              QString("Some new text"));
     QCoreApplication::removeTranslator(&german);
     QCoreApplication::removeTranslator(&library);
@@ -147,7 +147,7 @@ class SheetTest : public QObject {
     qputenv("ORLETTA_LANG", "xx");
     {
       connection::CConnectionManager manager;
-      CTavrinApp app(manager);
+      TavrinApplication app(manager);
       QVERIFY(app.InitInstance());
       QVERIFY(app.Sheet() && app.Sheet()->isVisible());
       QCOMPARE(messages.shown, QStringList{"Failed to find language resource file"});
@@ -156,7 +156,7 @@ class SheetTest : public QObject {
     qputenv("ORLETTA_LANG", "en");
     {
       connection::CConnectionManager manager;
-      CTavrinApp app(manager);
+      TavrinApplication app(manager);
       QVERIFY(app.InitInstance());
       QVERIFY(messages.shown.isEmpty());
     }

@@ -5,7 +5,7 @@
 
 #include <connection/device_name.h>
 #include <connection/manual_connect_bt.h>
-#include <connection/memory_page.h>
+#include <page/memory_page.h>
 
 #include <cstdio>
 
@@ -36,7 +36,7 @@ struct ConnectionPage {
     logic.UpdateUI();
   }
   TerminalMessages messages;
-  connection::MemoryPage page;
+  page::MemoryPage page;
   CManualConnectBT logic;
 };
 

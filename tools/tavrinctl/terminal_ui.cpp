@@ -15,9 +15,9 @@
 
 namespace tavrinctl {
 
-void TerminalMessages::Show(const std::string& text, connection::MessageKind kind) {
+void TerminalMessages::Show(const std::string& text, page::MessageKind kind) {
   ++count_;
-  succeeded_ = kind == connection::MessageKind::kInformation;
+  succeeded_ = kind == page::MessageKind::kInformation;
   std::fprintf(succeeded_ ? stdout : stderr, "%s\n", text.c_str());
   std::fflush(succeeded_ ? stdout : stderr);
 }

@@ -14,10 +14,10 @@ namespace tavrinctl {
 // asked on standard output and answered by a line of standard input ("ok",
 // "y" or "yes" for OK; anything else, the end of input or Ctrl-C is Cancel),
 // or by --yes.
-class TerminalMessages : public connection::IMessages {
+class TerminalMessages : public page::IMessages {
  public:
   void Show(const std::string& text,
-            connection::MessageKind kind = connection::MessageKind::kInformation) override;
+            page::MessageKind kind = page::MessageKind::kInformation) override;
   bool Ask(const std::string& text) override;
 
   void SetAssumeYes(bool yes) { assumeYes_ = yes; }

@@ -1,6 +1,6 @@
 #include <connection/connection_manager.h>
 
-#include <connection/texts.h>
+#include <page/texts.h>
 #include <plat/open_failure.h>
 #include <plat/machine.h>
 #include <plat/trace.h>
@@ -19,12 +19,12 @@ CConnectionManager::~CConnectionManager() {
 }
 
 void CConnectionManager::Show(const std::string& text) {
-  if (messages_) messages_->Show(text, MessageKind::kError);
+  if (messages_) messages_->Show(text, page::MessageKind::kError);
 }
 
 void CConnectionManager::Notify(const std::function<void()>& notification) {
   if (!notification) return;
-  if (IUiThread* ui = jobs_.UiThread())
+  if (page::IUiPoster* ui = jobs_.UiThread())
     ui->Post(notification);
   else
     notification();
@@ -90,7 +90,7 @@ void CConnectionManager::AskPassword() {
   } else {
     // Refused before the box opens, so nothing drawn meanwhile shows "Connected".
     state_ = kRefused;
-    Show(Tr(kTextContextManager, kTextIncorrectPassword));
+    Show(page::Tr(kTextContextManager, kTextIncorrectPassword));
   }
 }
 

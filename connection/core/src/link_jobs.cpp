@@ -50,7 +50,7 @@ void CLinkJobs::WorkerLoop() {
     if (job.work) job.work();
     // The completion runs on the user-interface thread; the job counts as
     // outstanding until it has. With the window gone it is dropped.
-    IUiThread* ui = ui_.load();
+    page::IUiPoster* ui = ui_.load();
     if (ui) {
       auto finish = std::make_shared<Job>(std::move(job));
       ui->Post([this, finish] { Finished(*finish); });

@@ -2,7 +2,7 @@
 
 #include <connection/connection_manager.h>
 #include <connection/device_name.h>
-#include <connection/texts.h>
+#include <page/texts.h>
 #include <link/serial_port.h>
 #include <plat/trace.h>
 
@@ -33,19 +33,19 @@ constexpr const char* kTextResetQuestion = QT_TRANSLATE_NOOP(
 constexpr const char* kTextResetFailed =
     QT_TRANSLATE_NOOP("CManualConnectBT", "Failed to factory reset the device");
 
-std::string Tr(const char* text) { return connection::Tr(kManualConnectContext, text); }
+std::string Tr(const char* text) { return page::Tr(kManualConnectContext, text); }
 
 // A stored port number that is not one of COM1 ... COM255 gives no index.
 int PortIndexOf(int64_t port) { return port >= 1 && port <= kComPortCount ? int(port - 1) : -1; }
 
 }  // namespace
 
-using connection::MessageKind;
+using page::MessageKind;
 
 CManualConnectBT::CManualConnectBT(connection::CConnectionManager& manager)
     : manager_(manager), baudIndex_(kDefaultBaudIndex) {}
 
-int CManualConnectBT::Create(connection::IPage* page) {
+int CManualConnectBT::Create(page::IPage* page) {
   if (!page) return 0;
   for (int id : {kIdDeviceName, kIdChange, kIdPortList, kIdBaudList, kIdConnect, kIdAutoScan,
                  kIdDisconnect, kIdFactoryReset, kIdStatus, kIdBattery, kIdFirmware, kIdProtocol}) {
@@ -53,10 +53,10 @@ int CManualConnectBT::Create(connection::IPage* page) {
   }
   page_ = page;
 
-  connection::IControl* ports = C(kIdPortList);
+  page::IControl* ports = C(kIdPortList);
   while (ports->Count() > 0) ports->DeleteItem(ports->Count() - 1);
   for (int port = 1; port <= kComPortCount; ++port) ports->AddItem("COM" + std::to_string(port));
-  connection::IControl* bauds = C(kIdBaudList);
+  page::IControl* bauds = C(kIdBaudList);
   while (bauds->Count() > 0) bauds->DeleteItem(bauds->Count() - 1);
   for (uint32_t rate : kBaudRates) bauds->AddItem(std::to_string(rate));
 
@@ -118,10 +118,10 @@ int CManualConnectBT::Connect() {
   UpdateUI();
   if (window_.takeFocus) window_.takeFocus();
   if (connected) {
-    Show(kTextSetUp, MessageKind::kInformation);
+    Show(kTextSetUp, page::MessageKind::kInformation);
     SetPolling(true);
   } else {
-    Show(kTextSetUpFailed, MessageKind::kError);
+    Show(kTextSetUpFailed, page::MessageKind::kError);
   }
   return connected;
 }
@@ -129,13 +129,13 @@ int CManualConnectBT::Connect() {
 int CManualConnectBT::AutoScan() {
   if (!page_) return 0;
   if (!manager_.AutoScan()) {
-    Show(kTextSetUpFailed, MessageKind::kError);
+    Show(kTextSetUpFailed, page::MessageKind::kError);
     return 0;
   }
   SaveComPort();
   portIndex_ = PortIndexOf(manager_.ComPort());
   UpdateUI();
-  Show(kTextSetUp, MessageKind::kInformation);
+  Show(kTextSetUp, page::MessageKind::kInformation);
   SetPolling(true);
   return 1;
 }
@@ -155,19 +155,19 @@ int CManualConnectBT::ChangeUnitID() {
   if (!page_) return 0;
   ReadUI();
   if (deviceName_.empty()) {
-    Show(kTextInputName, MessageKind::kWarning);
+    Show(kTextInputName, page::MessageKind::kWarning);
     return 0;
   }
   // One rule for every front end: the first 14 characters, one byte each;
   // what Latin-1 cannot hold becomes "?" rather than growing past 14 bytes.
   const std::string name = connection::ReceiverDeviceName(deviceName_);
   if (name.empty() || manager_.m_CMDMsg.SetDeviceName(name.c_str()) != 0) {
-    Show(kTextNameFailed, MessageKind::kError);
+    Show(kTextNameFailed, page::MessageKind::kError);
     return 0;
   }
   manager_.SetDeviceName(name);
   deviceName_ = connection::DisplayDeviceName(name);
-  Show(kTextSuccessful, MessageKind::kInformation);
+  Show(kTextSuccessful, page::MessageKind::kInformation);
   return 1;
 }
 
@@ -175,11 +175,11 @@ int CManualConnectBT::FactoryReset() {
   if (!page_) return 0;
   if (!page_->Messages().Ask(Tr(kTextResetQuestion))) return 1;
   if (manager_.m_CMDMsg.FactoryReset() != 0) {
-    Show(kTextResetFailed, MessageKind::kError);
+    Show(kTextResetFailed, page::MessageKind::kError);
     return 0;
   }
   Disconnect();
-  Show(kTextSuccessful, MessageKind::kInformation);
+  Show(kTextSuccessful, page::MessageKind::kInformation);
   SetPolling(false);
   return 1;
 }
@@ -190,7 +190,7 @@ int CManualConnectBT::SaveComPort() {
   return manager_.SaveComPort(uint32_t(portIndex_) + 1);
 }
 
-void CManualConnectBT::Show(const char* text, MessageKind kind) { page_->Messages().Show(Tr(text), kind); }
+void CManualConnectBT::Show(const char* text, page::MessageKind kind) { page_->Messages().Show(Tr(text), kind); }
 
 void CManualConnectBT::SetPolling(bool running) {
   if (window_.pollTimer) window_.pollTimer(running);

@@ -1,7 +1,7 @@
 // The two persistent settings and the version text.
 #include <connection/connection_manager.h>
 
-#include <connection/texts.h>
+#include <page/texts.h>
 #include <plat/registry.h>
 
 
@@ -13,7 +13,7 @@ namespace connection {
 
 std::string FailedToOpenText(int port) {
   // The translated form numbers its place holder "%1".
-  std::string text = Tr(kTextContextManager, kTextFailedToOpenComTr);
+  std::string text = page::Tr(kTextContextManager, kTextFailedToOpenComTr);
   const size_t place = text.find("%1");
   if (place != std::string::npos) text.replace(place, 2, std::to_string(port));
   return text;
@@ -31,7 +31,7 @@ int CConnectionManager::LoadSettings() {
   if (!key) {
     // First run: the key exists from now on; the values follow next time.
     plat::RegKey::Create(registryKey_);
-    Show(Tr(kTextContextManager, kTextFailedToReadConfig));
+    Show(page::Tr(kTextContextManager, kTextFailedToReadConfig));
     return 0;
   }
   if (auto path = key->QueryString(kMapAppValue)) {
@@ -55,7 +55,7 @@ int CConnectionManager::SaveComPort(uint32_t port) {
   // still finds the port of this connection.
   if (!key) key = plat::RegKey::Create(registryKey_);
   if (!key || !key->SetDword(kComPortValue, port)) {
-    Show(Tr(kTextContextManager, kTextFailedToSaveComPort));
+    Show(page::Tr(kTextContextManager, kTextFailedToSaveComPort));
     return 0;
   }
   comPort_ = port;

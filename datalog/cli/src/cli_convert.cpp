@@ -123,15 +123,15 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
     return kExitUsage;
   }
 
-  CConversion conversion;
+  Conversion conversion;
   const char* message = nullptr;
   switch (conversion.Prepare(request, &message)) {
-    case CConversion::kFailed:
+    case Conversion::kFailed:
       err << message << "\n";
       return kExitFailed;
-    case CConversion::kNothing:
+    case Conversion::kNothing:
       return kExitOk;  // the header announces no records: nothing happens
-    case CConversion::kReady:
+    case Conversion::kReady:
       break;
   }
   ConvertHooks hooks;

@@ -161,7 +161,7 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
   request.biasMinutes = StandardBiasMinutes();
   request.serial = !request.devicePath.empty();
 
-  CMapFeed feed;
+  MapFeed feed;
   std::atomic<bool> ended{false};
   const char* headerMessage = nullptr;
   const int started = feed.Start(

@@ -7,7 +7,7 @@
 
 namespace datalog::cli {
 
-void TerminalBoxes::Show(const std::string& text, connection::MessageKind) {
+void TerminalBoxes::Show(const std::string& text, page::MessageKind) {
   shown.push_back(text);
   if (quiet) return;
   const bool result = text == Tr(kTextSuccessful) || text.rfind("Downloaded ", 0) == 0;

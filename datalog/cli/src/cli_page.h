@@ -5,7 +5,7 @@
 
 #include <datalog/cli_commands.h>
 #include <datalog/download.h>
-#include <settings/memory_page.h>
+#include <page/memory_page.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -18,10 +18,10 @@ namespace datalog::cli {
 // "Successful" and the download's count go to out, everything else to err.
 // A question is asked only on a terminal; --yes answers OK, anything else
 // refuses.
-class TerminalBoxes : public connection::IMessages {
+class TerminalBoxes : public page::IMessages {
  public:
   TerminalBoxes(Terminal& terminal, bool assumeYes) : t_(terminal), assumeYes_(assumeYes) {}
-  void Show(const std::string& text, connection::MessageKind kind) override;
+  void Show(const std::string& text, page::MessageKind kind) override;
   bool Ask(const std::string& text) override;
   bool quiet = false;  // JSON output: no message boxes on out
   std::vector<std::string> shown;
@@ -53,11 +53,11 @@ struct CliPage {
   CliPage(connection::CConnectionManager& manager, Terminal& terminal, bool assumeYes)
       : boxes(terminal, assumeYes), download(manager, queue, wait) {}
   TerminalBoxes boxes;
-  settings::MemoryPage page{CDownload::ControlIds(), boxes};
+  page::MemoryPage page{CDownload::ControlIds(), boxes};
   PumpedQueue queue;
   NoWaitDialog wait;
   CDownload download;
-  settings::MemoryControl& At(int id) { return *page.At(id); }
+  page::MemoryControl& At(int id) { return *page.At(id); }
 };
 
 }  // namespace datalog::cli

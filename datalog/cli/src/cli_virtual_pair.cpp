@@ -14,7 +14,7 @@ void PrintEnd(std::ostream& out, const char* role, const VirtualPairEnd& end) {
 }
 
 // True when interrupted, false when the pair ended on its own.
-bool WaitForInterrupt(CVirtualPair& pair, int interruptFd) {
+bool WaitForInterrupt(VirtualPair& pair, int interruptFd) {
   for (;;) {
     pollfd fd{interruptFd, POLLIN, 0};
     int n = ::poll(&fd, interruptFd >= 0 ? 1 : 0, 250);
@@ -39,9 +39,9 @@ int RunVirtualPairCommand(const std::vector<std::string>& args, std::ostream& ou
     err << "tavrinctl virtual-pair: unexpected argument: " << arg << "\n";
     return 2;
   }
-  CVirtualPair pair;
+  VirtualPair pair;
   if (int r = pair.Create(); r != kPairOk) {
-    err << "tavrinctl virtual-pair: " << CVirtualPair::ResultText(r);
+    err << "tavrinctl virtual-pair: " << VirtualPair::ResultText(r);
     if (r == kPairAlreadyRunning && pair.OtherPid() > 0) err << " (process " << pair.OtherPid() << ")";
     err << "\n";
     return 1;

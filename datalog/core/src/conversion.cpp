@@ -44,7 +44,7 @@ std::string DefaultTargetName(const std::string& source, const TrackFormat& form
   return base + format.extension;
 }
 
-CConversion::PrepareResult CConversion::Prepare(const ConvertRequest& request, const char** message) {
+Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, const char** message) {
   const char* dummy = nullptr;
   const char*& text = message ? *message : dummy;
   text = CheckRequest(request);
@@ -83,7 +83,7 @@ CConversion::PrepareResult CConversion::Prepare(const ConvertRequest& request, c
   return kReady;
 }
 
-int CConversion::Run(int biasMinutes, const ConvertHooks& hooks) {
+int Conversion::Run(int biasMinutes, const ConvertHooks& hooks) {
   if (!prepared_) return 0;
   bool failed = false;
   const int handled = ConvertRecords(reader_, announced_, output_, request_.filter, biasMinutes, hooks, &failed);
@@ -91,7 +91,7 @@ int CConversion::Run(int biasMinutes, const ConvertHooks& hooks) {
   return handled;
 }
 
-bool CConversion::Close() {
+bool Conversion::Close() {
   if (reader_.IsOpen() && !reader_.Close()) plat::Trace("CConvertToNMEAFile: close source file error");
   bool ok = true;
   if (prepared_ && !output_.Close()) {

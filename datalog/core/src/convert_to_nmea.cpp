@@ -37,7 +37,7 @@ CConvertToNMEAFile::~CConvertToNMEAFile() {
   conversion_.Close();
 }
 
-int CConvertToNMEAFile::Create(connection::IPage* page) {
+int CConvertToNMEAFile::Create(page::IPage* page) {
   if (!page) return 0;
   for (int id : {kIdOk, kIdFileName, kIdBrowse, kIdRMC, kIdGGA, kIdGLL, kIdVTG, kIdProgress, kIdStart,
                  kIdStop, kIdFormat, kIdSplit, kIdGapMinutes, kIdRollover})
@@ -145,9 +145,9 @@ int CConvertToNMEAFile::StartConvert() {
 
   const char* message = nullptr;
   const auto prepared = conversion_.Prepare(request, &message);
-  if (prepared != CConversion::kReady) {
+  if (prepared != Conversion::kReady) {
     if (message) page_->Messages().Show(Tr(message));
-    return prepared == CConversion::kNothing ? 1 : 0;
+    return prepared == Conversion::kNothing ? 1 : 0;
   }
   request_ = request;
   result_ = 0;

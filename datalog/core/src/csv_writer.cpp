@@ -25,7 +25,7 @@ void AppendCell(std::string& s, float value) {
 
 class CsvWriter : public ITrackWriter {
  public:
-  explicit CsvWriter(COutputFile& file) : file_(file) {}
+  explicit CsvWriter(OutputFile& file) : file_(file) {}
 
   bool Begin() override {
     file_.Buffer() += kHeader;
@@ -69,13 +69,13 @@ class CsvWriter : public ITrackWriter {
   bool Finish() override { return file_.Commit(); }
 
  private:
-  COutputFile& file_;
+  OutputFile& file_;
   std::string time_;
 };
 
 }  // namespace
 
-std::unique_ptr<ITrackWriter> MakeCsvWriter(COutputFile& file, const WriterOptions&) {
+std::unique_ptr<ITrackWriter> MakeCsvWriter(OutputFile& file, const WriterOptions&) {
   return std::make_unique<CsvWriter>(file);
 }
 

@@ -68,9 +68,9 @@ bool ParseDoubleField(std::string_view line, std::string_view label, double* val
   return ParseField(line, label, value);
 }
 
-CDatalogReader::~CDatalogReader() { Close(); }
+DatalogReader::~DatalogReader() { Close(); }
 
-bool CDatalogReader::Open(const std::string& path) {
+bool DatalogReader::Open(const std::string& path) {
   Close();
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -79,7 +79,7 @@ bool CDatalogReader::Open(const std::string& path) {
   return true;
 }
 
-void CDatalogReader::Attach(std::FILE* file) {
+void DatalogReader::Attach(std::FILE* file) {
   Close();
   file_ = file;
   owned_ = false;
@@ -89,7 +89,7 @@ void CDatalogReader::Attach(std::FILE* file) {
   eof_ = false;
 }
 
-bool CDatalogReader::Close() {
+bool DatalogReader::Close() {
   bool ok = true;
   if (file_ && owned_) ok = std::fclose(file_) == 0;
   file_ = nullptr;
@@ -97,7 +97,7 @@ bool CDatalogReader::Close() {
   return ok;
 }
 
-bool CDatalogReader::Fill() {
+bool DatalogReader::Fill() {
   if (eof_ || !file_) return false;
   pos_ = 0;
   end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
@@ -105,7 +105,7 @@ bool CDatalogReader::Fill() {
   return end_ > 0;
 }
 
-bool CDatalogReader::NextLine(std::string_view* line) {
+bool DatalogReader::NextLine(std::string_view* line) {
   carry_.clear();
   overlong_ = false;
   bool partial = false;
@@ -146,13 +146,13 @@ bool CDatalogReader::NextLine(std::string_view* line) {
   return true;
 }
 
-bool CDatalogReader::NextFilledLine(std::string_view* line) {
+bool DatalogReader::NextFilledLine(std::string_view* line) {
   while (NextLine(line))
     if (!OnlySpace(*line)) return true;
   return false;
 }
 
-int CDatalogReader::ReadHeader(const char** message) {
+int DatalogReader::ReadHeader(const char** message) {
   const char* dummy = nullptr;
   const char*& text = message ? *message : dummy;
   text = nullptr;
@@ -191,7 +191,7 @@ int CDatalogReader::ReadHeader(const char** message) {
   return static_cast<int>(count);
 }
 
-int CDatalogReader::ReadRecord(DatalogRecord* record) {
+int DatalogReader::ReadRecord(DatalogRecord* record) {
   if (!record || !file_) return 0;
   std::string_view line;
   // The next field line; the parsers below check its label.

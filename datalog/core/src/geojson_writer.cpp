@@ -42,7 +42,7 @@ void AppendTimeValue(std::string& s, bool valid, const std::string& time) {
 
 class GeoJsonWriter : public ITrackWriter {
  public:
-  GeoJsonWriter(COutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
+  GeoJsonWriter(OutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
 
   bool Begin() override {
     file_.Buffer() += "{\"type\":\"FeatureCollection\",\"features\":[";
@@ -130,7 +130,7 @@ class GeoJsonWriter : public ITrackWriter {
     count_ = 0;
   }
 
-  COutputFile& file_;
+  OutputFile& file_;
   std::string name_;
   std::string time_;
   DatalogRecord first_;
@@ -142,7 +142,7 @@ class GeoJsonWriter : public ITrackWriter {
 
 }  // namespace
 
-std::unique_ptr<ITrackWriter> MakeGeoJsonWriter(COutputFile& file, const WriterOptions& options) {
+std::unique_ptr<ITrackWriter> MakeGeoJsonWriter(OutputFile& file, const WriterOptions& options) {
   return std::make_unique<GeoJsonWriter>(file, options.name);
 }
 

@@ -10,7 +10,7 @@ namespace datalog {
 // The records after the header. Going back to the first record re-reads
 // the same open file from its start and steps over the header without
 // taking its count again: the replay keeps the count it started with.
-class CMapFeed::Records : public IFeedRecords {
+class MapFeed::Records : public IFeedRecords {
  public:
   Records(std::FILE* file, const MapFeedRequest& request)
       : file_(file), filter_(request.filter), bias_(request.biasMinutes) {
@@ -34,7 +34,7 @@ class CMapFeed::Records : public IFeedRecords {
 
  private:
   std::FILE* file_;
-  CDatalogReader reader_;
+  DatalogReader reader_;
   ProcessingSettings filter_;
   int bias_;
   bool atFirst_ = false;
@@ -43,7 +43,7 @@ class CMapFeed::Records : public IFeedRecords {
 // The feed port. Nothing reads it on our side, so what the map side sends
 // back (a map program's or gpsd's probes) is discarded after each write
 // instead of filling the queue.
-class CMapFeed::PortOutput : public IFeedOutput {
+class MapFeed::PortOutput : public IFeedOutput {
  public:
   explicit PortOutput(SerialPort& port) : port_(port) {}
   void Write(const char* data, size_t size) override {
@@ -56,7 +56,7 @@ class CMapFeed::PortOutput : public IFeedOutput {
   SerialPort& port_;
 };
 
-class CMapFeed::NetworkOutput : public IFeedOutput {
+class MapFeed::NetworkOutput : public IFeedOutput {
  public:
   explicit NetworkOutput(NmeaTcpServer& server) : server_(server) {}
   void Write(const char* data, size_t size) override { server_.Send(data, size); }
@@ -65,14 +65,14 @@ class CMapFeed::NetworkOutput : public IFeedOutput {
   NmeaTcpServer& server_;
 };
 
-CMapFeed::CMapFeed() = default;
+MapFeed::MapFeed() = default;
 
-CMapFeed::~CMapFeed() {
+MapFeed::~MapFeed() {
   Stop();
   Finish();
 }
 
-int CMapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgress,
+int MapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgress,
                     std::function<void()> onEnded, const char** headerMessage) {
   Stop();
   Finish();
@@ -128,7 +128,7 @@ int CMapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgr
   return kFeedStarted;
 }
 
-void CMapFeed::Stop() {
+void MapFeed::Stop() {
   control_.state = kPlayStopped;
   if (job_) job_->Stop();
   // A write to a map side that nobody reads would otherwise hold the job
@@ -136,7 +136,7 @@ void CMapFeed::Stop() {
   port_.AbortIo();
 }
 
-void CMapFeed::Finish() {
+void MapFeed::Finish() {
   if (job_) {
     job_->StopAndWait();
     job_.reset();

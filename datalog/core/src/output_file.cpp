@@ -5,9 +5,9 @@ namespace {
 constexpr size_t kFlushAt = 256 * 1024;
 }
 
-COutputFile::~COutputFile() { Close(); }
+OutputFile::~OutputFile() { Close(); }
 
-bool COutputFile::Open(const std::string& path) {
+bool OutputFile::Open(const std::string& path) {
   Close();
   // Binary: the line ends are the writers' own (CR LF for NMEA everywhere).
   file_ = std::fopen(path.c_str(), "wb");
@@ -17,17 +17,17 @@ bool COutputFile::Open(const std::string& path) {
   return file_ != nullptr;
 }
 
-bool COutputFile::Append(std::string_view text) {
+bool OutputFile::Append(std::string_view text) {
   buffer_.append(text);
   return Commit();
 }
 
-bool COutputFile::Commit() {
+bool OutputFile::Commit() {
   if (buffer_.size() >= kFlushAt) return Flush();
   return !failed_;
 }
 
-bool COutputFile::Flush() {
+bool OutputFile::Flush() {
   if (!file_) {
     failed_ = true;
   } else if (!buffer_.empty() && !failed_) {
@@ -37,7 +37,7 @@ bool COutputFile::Flush() {
   return !failed_;
 }
 
-bool COutputFile::Close() {
+bool OutputFile::Close() {
   if (!file_) return !failed_;
   Flush();
   if (std::fclose(file_) != 0) failed_ = true;

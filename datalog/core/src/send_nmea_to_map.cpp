@@ -43,7 +43,7 @@ CSendNMEAToMap::~CSendNMEAToMap() {
   feed_.Finish();
 }
 
-connection::IControl* CSendNMEAToMap::C(int id) const { return page_ ? page_->Control(id) : nullptr; }
+page::IControl* CSendNMEAToMap::C(int id) const { return page_ ? page_->Control(id) : nullptr; }
 
 void CSendNMEAToMap::Show(const char* text) { Show(Tr(text)); }
 
@@ -51,7 +51,7 @@ void CSendNMEAToMap::Show(const std::string& text) {
   if (page_) page_->Messages().Show(text);
 }
 
-int CSendNMEAToMap::Create(connection::IPage* page, IFeedPoster* poster) {
+int CSendNMEAToMap::Create(page::IPage* page, IFeedPoster* poster) {
   if (!page || !poster) return 0;
   for (int id : {kIdSpeed, kIdPause, kIdAutoReplay, kIdProgress, kIdPlay, kIdStop, kIdRmc, kIdGga, kIdGll,
                  kIdVtg, kIdGpsPort, kIdBaud, kIdNetwork, kIdNetworkPort})

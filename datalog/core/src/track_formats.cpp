@@ -5,11 +5,11 @@
 namespace datalog {
 
 // Each writer's file defines its factory.
-std::unique_ptr<ITrackWriter> MakeNmeaWriter(COutputFile& file, const WriterOptions& options);
-std::unique_ptr<ITrackWriter> MakeGpxWriter(COutputFile& file, const WriterOptions& options);
-std::unique_ptr<ITrackWriter> MakeKmlWriter(COutputFile& file, const WriterOptions& options);
-std::unique_ptr<ITrackWriter> MakeCsvWriter(COutputFile& file, const WriterOptions& options);
-std::unique_ptr<ITrackWriter> MakeGeoJsonWriter(COutputFile& file, const WriterOptions& options);
+std::unique_ptr<ITrackWriter> MakeNmeaWriter(OutputFile& file, const WriterOptions& options);
+std::unique_ptr<ITrackWriter> MakeGpxWriter(OutputFile& file, const WriterOptions& options);
+std::unique_ptr<ITrackWriter> MakeKmlWriter(OutputFile& file, const WriterOptions& options);
+std::unique_ptr<ITrackWriter> MakeCsvWriter(OutputFile& file, const WriterOptions& options);
+std::unique_ptr<ITrackWriter> MakeGeoJsonWriter(OutputFile& file, const WriterOptions& options);
 
 namespace {
 

@@ -20,7 +20,7 @@ using text::AppendXmlText;
 
 class NmeaWriter : public ITrackWriter {
  public:
-  NmeaWriter(COutputFile& file, unsigned sentences) : file_(file), sentences_(sentences) {}
+  NmeaWriter(OutputFile& file, unsigned sentences) : file_(file), sentences_(sentences) {}
   bool Begin() override { return !file_.Failed(); }
   bool Write(const DatalogRecord& record) override {
     // NMEA 0183 lines end in CR LF on every system.
@@ -30,13 +30,13 @@ class NmeaWriter : public ITrackWriter {
   bool Finish() override { return !file_.Failed(); }
 
  private:
-  COutputFile& file_;
+  OutputFile& file_;
   unsigned sentences_;
 };
 
 class GpxWriter : public ITrackWriter {
  public:
-  GpxWriter(COutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
+  GpxWriter(OutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
 
   bool Begin() override {
     std::string& s = file_.Buffer();
@@ -107,7 +107,7 @@ class GpxWriter : public ITrackWriter {
     s += '>';
   }
 
-  COutputFile& file_;
+  OutputFile& file_;
   std::string name_;
   std::string time_;
   bool pointsInSegment_ = false;
@@ -116,7 +116,7 @@ class GpxWriter : public ITrackWriter {
 
 class KmlWriter : public ITrackWriter {
  public:
-  KmlWriter(COutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
+  KmlWriter(OutputFile& file, std::string name) : file_(file), name_(std::move(name)) {}
 
   bool Begin() override {
     std::string& s = file_.Buffer();
@@ -193,7 +193,7 @@ class KmlWriter : public ITrackWriter {
     s += "</coordinates></Point>\n</Placemark>\n";
   }
 
-  COutputFile& file_;
+  OutputFile& file_;
   std::string name_;
   std::string time_;
   DatalogRecord first_;
@@ -228,13 +228,13 @@ bool IsoTime(const DatalogRecord& r, std::string* out) {
   return true;
 }
 
-std::unique_ptr<ITrackWriter> MakeNmeaWriter(COutputFile& file, const WriterOptions& options) {
+std::unique_ptr<ITrackWriter> MakeNmeaWriter(OutputFile& file, const WriterOptions& options) {
   return std::make_unique<NmeaWriter>(file, options.sentences);
 }
-std::unique_ptr<ITrackWriter> MakeGpxWriter(COutputFile& file, const WriterOptions& options) {
+std::unique_ptr<ITrackWriter> MakeGpxWriter(OutputFile& file, const WriterOptions& options) {
   return std::make_unique<GpxWriter>(file, options.name);
 }
-std::unique_ptr<ITrackWriter> MakeKmlWriter(COutputFile& file, const WriterOptions& options) {
+std::unique_ptr<ITrackWriter> MakeKmlWriter(OutputFile& file, const WriterOptions& options) {
   return std::make_unique<KmlWriter>(file, options.name);
 }
 

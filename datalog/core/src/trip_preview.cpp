@@ -2,8 +2,8 @@
 
 namespace datalog {
 
-TripPreview::TripPreview(Post post, Loaded loaded) : state_(std::make_shared<State>()) {
-  state_->post = std::move(post);
+TripPreview::TripPreview(page::IUiPoster& poster, Loaded loaded) : state_(std::make_shared<State>()) {
+  state_->poster = &poster;
   state_->loaded = std::move(loaded);
 }
 
@@ -26,7 +26,7 @@ void TripPreview::Request(const std::string& path, const ProcessingSettings& fil
         path, filter, biasMinutes,
         [&] { return self.Check() == CJobThread::kStop || state->newest.load() != request; }, track.get(),
         &message);
-    state->post([weak, request, result, track, message] {
+    state->poster->Post([weak, request, result, track, message] {
       if (auto alive = weak.lock()) alive->Finished(request, result, track, message);
     });
   });

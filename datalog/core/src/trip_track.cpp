@@ -34,7 +34,7 @@ TripLoad LoadTrip(const std::string& path, const ProcessingSettings& filter, int
     text = kTextFilterIncorrect;
     return TripLoad::kFailed;
   }
-  CDatalogReader reader;
+  DatalogReader reader;
   if (!reader.Open(path)) {
     text = kTextFailedToOpenSource;
     return TripLoad::kFailed;

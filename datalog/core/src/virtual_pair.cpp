@@ -22,12 +22,12 @@ namespace {
 
 constexpr int kTerminalWaitMs = 5000;
 
-fs::path FeedLink() { return CVirtualPair::Folder() / "feed"; }
-fs::path MapLink() { return CVirtualPair::Folder() / "map"; }
-fs::path LockFile() { return CVirtualPair::Folder() / "lock"; }
+fs::path FeedLink() { return VirtualPair::Folder() / "feed"; }
+fs::path MapLink() { return VirtualPair::Folder() / "map"; }
+fs::path LockFile() { return VirtualPair::Folder() / "lock"; }
 
 bool LeadsIntoFolder(const std::string& devicePath) {
-  const std::string folder = CVirtualPair::Folder().string() + "/";
+  const std::string folder = VirtualPair::Folder().string() + "/";
   return devicePath.rfind(folder, 0) == 0;
 }
 
@@ -68,9 +68,9 @@ std::string TerminalBehind(const fs::path& link) {
 
 }  // namespace
 
-fs::path CVirtualPair::Folder() { return plat::MachineRoot() / "virtual-pair"; }
+fs::path VirtualPair::Folder() { return plat::MachineRoot() / "virtual-pair"; }
 
-std::string CVirtualPair::ResultText(int result) {
+std::string VirtualPair::ResultText(int result) {
   switch (result) {
     case kPairOk:
       return "";
@@ -101,9 +101,9 @@ int RemoveStalePairEntries() {
   return removed;
 }
 
-CVirtualPair::~CVirtualPair() { Remove(); }
+VirtualPair::~VirtualPair() { Remove(); }
 
-int CVirtualPair::TakeLock() {
+int VirtualPair::TakeLock() {
   std::error_code ec;
   fs::create_directories(Folder(), ec);
   int fd = ::open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -125,13 +125,13 @@ int CVirtualPair::TakeLock() {
   return kPairOk;
 }
 
-void CVirtualPair::ReleaseLock() {
+void VirtualPair::ReleaseLock() {
   if (lockFd_ < 0) return;
   ::close(lockFd_);  // drops the lock; the file stays for the next holder
   lockFd_ = -1;
 }
 
-bool CVirtualPair::WaitForTerminals() {
+bool VirtualPair::WaitForTerminals() {
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + milliseconds(kTerminalWaitMs);
   while (steady_clock::now() < deadline) {
@@ -143,7 +143,7 @@ bool CVirtualPair::WaitForTerminals() {
   return false;
 }
 
-int CVirtualPair::Create(const std::string& helper) {
+int VirtualPair::Create(const std::string& helper) {
   if (created_) return kPairOk;
   if (int r = TakeLock(); r != kPairOk) return r;
   // Real serial devices get their numbers first, as on a fresh machine.
@@ -185,9 +185,9 @@ int CVirtualPair::Create(const std::string& helper) {
   return kPairOk;
 }
 
-bool CVirtualPair::Alive() { return created_ && !helper_.WaitForExit(0); }
+bool VirtualPair::Alive() { return created_ && !helper_.WaitForExit(0); }
 
-void CVirtualPair::Remove() {
+void VirtualPair::Remove() {
   if (!created_) return;
   created_ = false;
   ForgetPort(feed_.port);

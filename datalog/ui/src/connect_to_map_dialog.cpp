@@ -3,11 +3,11 @@
 #include <datalog/map_feed_texts.h>
 
 #include <connection/connection_manager.h>
+#include <page/message_boxes.h>
 
 #include <settings/page_logic.h>
 
 #include "progress_page.h"
-#include "qt_translation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,9 +31,9 @@ using M = CSendNMEAToMap;
 
 // The feeding thread's messages, run later on the window's thread; none
 // arrives after the dialog is gone, since ShutDown waits for the feed.
-class CConnectToMapDlg::Poster : public IFeedPoster {
+class ConnectToMapDialog::Poster : public IFeedPoster {
  public:
-  explicit Poster(CConnectToMapDlg* dialog) : dialog_(dialog) {}
+  explicit Poster(ConnectToMapDialog* dialog) : dialog_(dialog) {}
   void PostFeedEnded() override {
     QMetaObject::invokeMethod(
         dialog_, [d = dialog_] { d->OnFeedEnded(); }, Qt::QueuedConnection);
@@ -44,12 +44,12 @@ class CConnectToMapDlg::Poster : public IFeedPoster {
   }
 
  private:
-  CConnectToMapDlg* dialog_;
+  ConnectToMapDialog* dialog_;
 };
 
-CConnectToMapDlg::CConnectToMapDlg(std::function<std::string()> mapAppPath, QWidget* parent)
+ConnectToMapDialog::ConnectToMapDialog(std::function<std::string()> mapAppPath, QWidget* parent)
     : QDialog(parent), widgets_(this), m_ConnectToMap(std::move(mapAppPath)) {
-  InstallQtTranslation();
+  page::InstallQtTranslator();
   setWindowTitle(tr("Connect to Map"));
   auto* layout = new QVBoxLayout(this);
 
@@ -127,15 +127,15 @@ CConnectToMapDlg::CConnectToMapDlg(std::function<std::string()> mapAppPath, QWid
   connect(network, &QCheckBox::toggled, this, [this] { m_ConnectToMap.UpdateUI(); });
 }
 
-CConnectToMapDlg::~CConnectToMapDlg() {
+ConnectToMapDialog::~ConnectToMapDialog() {
   if (!shutDown_) m_ConnectToMap.ShutDown();
 }
 
-QWidget* CConnectToMapDlg::ControlWidget(int id) const {
+QWidget* ConnectToMapDialog::ControlWidget(int id) const {
   return id == M::kIdProgress ? progress_ : widgets_.Widget(id);
 }
 
-void CConnectToMapDlg::done(int result) {
+void ConnectToMapDialog::done(int result) {
   if (!shutDown_) {
     shutDown_ = true;
     settings::TraceFailure(m_ConnectToMap.ShutDown(), "m_ConnectToMap.ShutDown");
@@ -143,14 +143,14 @@ void CConnectToMapDlg::done(int result) {
   QDialog::done(result);
 }
 
-void CConnectToMapDlg::OnFeedEnded() {
+void ConnectToMapDialog::OnFeedEnded() {
   settings::TraceFailure(m_ConnectToMap.ConnectThreadExit(), "m_ConnectToMap.ConnectThreadExit");
 }
 
-void CConnectToMapDlg::OnFeedProgress() { m_ConnectToMap.ConnectProgress(); }
+void ConnectToMapDialog::OnFeedProgress() { m_ConnectToMap.ConnectProgress(); }
 
 void OpenConnectToMapDialog(connection::CConnectionManager& manager, QWidget* parent) {
-  CConnectToMapDlg dialog([&manager] { return manager.MapAppPath(); }, parent);
+  ConnectToMapDialog dialog([&manager] { return manager.MapAppPath(); }, parent);
   if (!dialog.Ready()) return;  // the message was shown; the dialog closes
   dialog.exec();
 }

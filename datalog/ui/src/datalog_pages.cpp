@@ -3,6 +3,7 @@
 #include <datalog/datalog_texts.h>
 
 #include <connection/connection_manager.h>
+#include <page/message_boxes.h>
 #include <plat/machine.h>
 #include <plat/trace.h>
 #include <settings/page_logic.h>
@@ -24,10 +25,9 @@
 
 #include "progress_page.h"
 #include "qt_file_dialogs.h"
-#include "qt_translation.h"
 
 using datalog::CConvertToNMEAFile;
-using datalog::CProcessData;
+using datalog::ProcessingLogic;
 
 namespace {
 
@@ -52,12 +52,12 @@ datalog::ConvertEnvironment Environment(connection::CConnectionManager& manager,
 
 // ---- Convert To NMEA ----
 
-CConvertToNMEADlg::CConvertToNMEADlg(connection::CConnectionManager& manager, std::function<void()> keepAlive,
+ConvertToNmeaDialog::ConvertToNmeaDialog(connection::CConnectionManager& manager, std::function<void()> keepAlive,
                                      QWidget* parent)
     : QDialog(parent),
       dialogs_(std::make_unique<datalog::QtFileDialogs>(this)),
       m_ConvertToNMEA(datalog::TheDatalogShared(), *dialogs_, Environment(manager, this, std::move(keepAlive))) {
-  datalog::InstallQtTranslation();
+  page::InstallQtTranslator();
   setObjectName(QStringLiteral("convertToNmeaDialog"));
   setWindowTitle(tr("Convert To NMEA"));
   auto* qtPage = new settings::QtPage(this);
@@ -127,9 +127,9 @@ CConvertToNMEADlg::CConvertToNMEADlg(connection::CConnectionManager& manager, st
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-CConvertToNMEADlg::~CConvertToNMEADlg() = default;
+ConvertToNmeaDialog::~ConvertToNmeaDialog() = default;
 
-void CConvertToNMEADlg::done(int result) {
+void ConvertToNmeaDialog::done(int result) {
   TraceFailure(m_ConvertToNMEA.ShutDown(), "m_ConvertToNMEA.ShutDown");
   QDialog::done(result);
 }
@@ -144,7 +144,7 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
       page_(new settings::QtPage(this)),
       // A conversion keeps a connected receiver in its datalog mode.
       keepAlive_([&manager] { manager.m_CMDMsg.DatalogAck(); }) {
-  datalog::InstallQtTranslation();
+  page::InstallQtTranslator();
   setObjectName(QStringLiteral("processingContent"));
   auto* layout = new QVBoxLayout(this);
 
@@ -155,8 +155,8 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
   fileRow->addWidget(fileName);
   fileRow->addWidget(browse);
   layout->addLayout(fileRow);
-  page_->Add(CProcessData::kIdFileName, fileName);
-  page_->Add(CProcessData::kIdBrowse, browse);
+  page_->Add(ProcessingLogic::kIdFileName, fileName);
+  page_->Add(ProcessingLogic::kIdBrowse, browse);
 
   auto* typeRow = new QHBoxLayout;
   auto* dataType = new QComboBox;
@@ -164,7 +164,7 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
   typeRow->addWidget(dataType);
   typeRow->addStretch();
   layout->addLayout(typeRow);
-  page_->Add(CProcessData::kIdDataType, dataType);
+  page_->Add(ProcessingLogic::kIdDataType, dataType);
 
   auto* work = new QGroupBox(tr("Working Time"));
   auto* grid = new QGridLayout(work);
@@ -182,10 +182,10 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
   grid->addWidget(endMinute, 2, 2);
   grid->addWidget(new QLabel(tr("Minutes")), 2, 3);
   layout->addWidget(work);
-  page_->Add(CProcessData::kIdBeginHour, beginHour);
-  page_->Add(CProcessData::kIdBeginMinute, beginMinute);
-  page_->Add(CProcessData::kIdEndHour, endHour);
-  page_->Add(CProcessData::kIdEndMinute, endMinute);
+  page_->Add(ProcessingLogic::kIdBeginHour, beginHour);
+  page_->Add(ProcessingLogic::kIdBeginMinute, beginMinute);
+  page_->Add(ProcessingLogic::kIdEndHour, endHour);
+  page_->Add(ProcessingLogic::kIdEndMinute, endMinute);
 
   auto* convert = new QPushButton(tr("Convert to NMEA File ..."));
   auto* connectMap = new QPushButton(tr("Connect to Map ..."));
@@ -193,8 +193,8 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
   layout->addWidget(convert);
   layout->addWidget(connectMap);
   layout->addStretch();
-  page_->Add(CProcessData::kIdConvert, convert);
-  page_->Add(CProcessData::kIdConnect, connectMap);
+  page_->Add(ProcessingLogic::kIdConvert, convert);
+  page_->Add(ProcessingLogic::kIdConnect, connectMap);
 
   connect(browse, &QPushButton::clicked, this,
           [this] { TraceFailure(m_ProcessData.ChooseSourceFile(), "m_ProcessData.ChooseSourceFile"); });
@@ -218,12 +218,12 @@ void CDataProcess::Activate() {
 
 void CDataProcess::SetConnectHandler(std::function<void()> openConnectDialog) {
   openConnect_ = std::move(openConnectDialog);
-  if (QWidget* button = page_->Widget(CProcessData::kIdConnect)) button->setEnabled(bool(openConnect_));
+  if (QWidget* button = page_->Widget(ProcessingLogic::kIdConnect)) button->setEnabled(bool(openConnect_));
 }
 
 void CDataProcess::OpenConvert() {
   if (!m_ProcessData.StoreAndCheck()) return;
-  CConvertToNMEADlg dialog(manager_, keepAlive_, this);
+  ConvertToNmeaDialog dialog(manager_, keepAlive_, this);
   emit convertDialogOpened(&dialog);
   dialog.exec();
 }

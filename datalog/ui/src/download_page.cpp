@@ -1,9 +1,9 @@
 #include <datalog/download_page.h>
 
 #include "progress_page.h"
-#include "qt_translation.h"
 
 #include <datalog/download_texts.h>
+#include <page/message_boxes.h>
 #include <settings/page_logic.h>
 
 #include <QApplication>
@@ -57,7 +57,7 @@ class CDownloadData::Page : public IPage {
     if (id == CDownload::kIdProgress) return progress.get();
     return qt.Control(id);
   }
-  connection::IMessages& Messages() override { return qt.Messages(); }
+  page::IMessages& Messages() override { return qt.Messages(); }
   settings::QtPage qt;
   std::unique_ptr<ProgressControl> progress;
   QProgressBar* bar = nullptr;
@@ -92,7 +92,7 @@ void WriteLogDialog::Close() { hide(); }
 
 CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* parent)
     : QWidget(parent), page_(std::make_unique<Page>(this)), poster_(std::make_unique<Poster>(this)) {
-  InstallQtTranslation();
+  page::InstallQtTranslator();
   setWindowTitle(tr("Download"));
   setObjectName(QStringLiteral("downloadData"));
   using D = CDownload;

@@ -10,7 +10,7 @@
 
 namespace datalog {
 
-class ProgressControl : public connection::IControl {
+class ProgressControl : public page::IControl {
  public:
   explicit ProgressControl(QProgressBar* bar) : bar_(bar) {}
   std::string Text() const override { return std::to_string(bar_->value()); }
@@ -37,14 +37,14 @@ class ProgressControl : public connection::IControl {
   QProgressBar* bar_;
 };
 
-class ProgressPage : public connection::IPage {
+class ProgressPage : public page::IPage {
  public:
   ProgressPage(settings::QtPage* page, int progressId, QProgressBar* bar)
       : page_(page), progressId_(progressId), progress_(bar) {
     bar->setObjectName(QStringLiteral("id%1").arg(progressId));
   }
-  connection::IControl* Control(int id) override { return id == progressId_ ? &progress_ : page_->Control(id); }
-  connection::IMessages& Messages() override { return page_->Messages(); }
+  page::IControl* Control(int id) override { return id == progressId_ ? &progress_ : page_->Control(id); }
+  page::IMessages& Messages() override { return page_->Messages(); }
 
  private:
   settings::QtPage* page_;

@@ -14,8 +14,7 @@ TripPictureWidget::TripPictureWidget(QWidget* parent) : QWidget(parent) {
   // The read's end comes back as a queued call on this widget's thread; the
   // preview waits for its reads before the widget goes, so none comes later.
   preview_ = std::make_unique<datalog::TripPreview>(
-      [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
-      [this](std::shared_ptr<const datalog::TripTrack> track, const char* message) {
+      poster_, [this](std::shared_ptr<const datalog::TripTrack> track, const char* message) {
         Loaded(std::move(track), message);
       });
 }

@@ -28,8 +28,8 @@ std::string Trimmed(const std::string& text) {
 TerminalMessages::TerminalMessages(std::ostream& out, std::ostream& err, std::istream& in, bool assumeYes)
     : out_(out), err_(err), in_(in), assumeYes_(assumeYes) {}
 
-void TerminalMessages::Show(const std::string& text, MessageKind kind) {
-  succeeded_ = kind == MessageKind::kInformation;
+void TerminalMessages::Show(const std::string& text, page::MessageKind kind) {
+  succeeded_ = kind == page::MessageKind::kInformation;
   (succeeded_ ? out_ : err_) << text << '\n';
 }
 
@@ -105,7 +105,7 @@ bool PageHand::Usable(int id, const std::string& option) {
 
 bool PageHand::Pick(int listId, const std::string& item, const std::string& option) {
   if (!Usable(listId, option)) return false;
-  MemoryControl& list = *page_.At(listId);
+  page::MemoryControl& list = *page_.At(listId);
   const int index = list.Find(item);
   if (index < 0) {
     err_ << option << ": choose one of";
@@ -156,6 +156,6 @@ bool RequireConnection(const connection::CConnectionManager& manager, std::ostre
   return false;
 }
 
-std::string SelectedItem(MemoryControl& list) { return list.Item(list.Selection()); }
+std::string SelectedItem(page::MemoryControl& list) { return list.Item(list.Selection()); }
 
 }  // namespace settings::cli

@@ -2,7 +2,7 @@
 // options, and the user's moves on a page's controls.
 #pragma once
 
-#include <settings/memory_page.h>
+#include <page/memory_page.h>
 
 #include <initializer_list>
 #include <iosfwd>
@@ -19,10 +19,10 @@ namespace settings::cli {
 
 // Information ("Successful") goes to out, warnings and errors to err. Questions are asked
 // on out and answered by a line of in, or by --yes.
-class TerminalMessages : public IMessages {
+class TerminalMessages : public page::IMessages {
  public:
   TerminalMessages(std::ostream& out, std::ostream& err, std::istream& in, bool assumeYes);
-  void Show(const std::string& text, MessageKind kind = MessageKind::kInformation) override;
+  void Show(const std::string& text, page::MessageKind kind = page::MessageKind::kInformation) override;
   bool Ask(const std::string& text) override;
   // Whether the page's last message was its success.
   bool Succeeded() const { return succeeded_; }
@@ -61,7 +61,7 @@ class Options {
 // a disabled control, an item that is not in the list.
 class PageHand {
  public:
-  PageHand(MemoryPage& page, std::ostream& err) : page_(page), err_(err) {}
+  PageHand(page::MemoryPage& page, std::ostream& err) : page_(page), err_(err) {}
   bool Pick(int listId, const std::string& item, const std::string& option);
   bool Check(int id, bool checked, const std::string& option);
   bool Type(int editId, const std::string& text, const std::string& option);
@@ -71,10 +71,10 @@ class PageHand {
   bool CanPressOk(int okId, const connection::CConnectionManager& manager);
   // Whether the controls allow the move: reports it otherwise.
   bool Usable(int id, const std::string& option);
-  MemoryControl& operator[](int id) { return *page_.At(id); }
+  page::MemoryControl& operator[](int id) { return *page_.At(id); }
 
  private:
-  MemoryPage& page_;
+  page::MemoryPage& page_;
   std::ostream& err_;
 };
 
@@ -82,6 +82,6 @@ class PageHand {
 std::optional<bool> OnOff(const std::string& option, const std::string& value, std::ostream& err);
 // A page with a display would not show OK to a receiver that is not there.
 bool RequireConnection(const connection::CConnectionManager& manager, std::ostream& err);
-std::string SelectedItem(MemoryControl& list);
+std::string SelectedItem(page::MemoryControl& list);
 
 }  // namespace settings::cli

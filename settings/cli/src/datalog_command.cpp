@@ -76,7 +76,7 @@ int RunDatalogSettingsCommand(connection::CConnectionManager& manager, const std
   if (!RequireConnection(manager, err)) return kExitFailed;
 
   TerminalMessages messages(out, err, in, false);
-  MemoryPage page(D::ControlIds(), messages);
+  page::MemoryPage page(D::ControlIds(), messages);
   PageHand hand(page, err);
   CDataLoggerParam log(manager);
   log.LoadParams();

@@ -73,7 +73,7 @@ int RunNavCommand(connection::CConnectionManager& manager, const std::vector<std
   if (!RequireConnection(manager, err)) return kExitFailed;
 
   TerminalMessages messages(out, err, in, options.Has("--yes"));
-  MemoryPage page(CNavParam::ControlIds(), messages);
+  page::MemoryPage page(CNavParam::ControlIds(), messages);
   PageHand hand(page, err);
   CNavParam nav(manager);
   nav.LoadParams();

@@ -34,7 +34,7 @@ int RunPasswordCommand(connection::CConnectionManager& manager, const std::vecto
   if (!RequireConnection(manager, err)) return kExitFailed;
 
   TerminalMessages messages(out, err, in, false);
-  MemoryPage page(S::ControlIds(), messages);
+  page::MemoryPage page(S::ControlIds(), messages);
   PageHand hand(page, err);
   CSetPassword password(manager);
   if (!TraceFailure(password.Create(&page), "m_SetPassword.Create")) return kExitFailed;

@@ -60,7 +60,7 @@ int RunPowerCommand(connection::CConnectionManager& manager, const std::vector<s
   if (!RequireConnection(manager, err)) return kExitFailed;
 
   TerminalMessages messages(out, err, in, false);
-  MemoryPage page(P::ControlIds(), messages);
+  page::MemoryPage page(P::ControlIds(), messages);
   PageHand hand(page, err);
   CPowerManagerParam power(manager);
   power.LoadParams();

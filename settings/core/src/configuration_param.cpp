@@ -1,6 +1,6 @@
 #include <settings/configuration_param.h>
 
-using settings::IControl;
+using page::IControl;
 
 const std::vector<int>& CConfigurationParam::ControlIds() {
   static const std::vector<int> ids{
@@ -8,9 +8,9 @@ const std::vector<int>& CConfigurationParam::ControlIds() {
   return ids;
 }
 
-CConfigurationParam::CConfigurationParam(connection::CConnectionManager& manager) : CPageLogic(manager) {}
+CConfigurationParam::CConfigurationParam(connection::CConnectionManager& manager) : PageLogic(manager) {}
 
-int CConfigurationParam::Create(settings::IPage* page) {
+int CConfigurationParam::Create(page::IPage* page) {
   if (!AttachControls(page, {{kIdChangePassword, &changePassword_},
                              {kIdMapAppLabel, &mapAppLabel_},
                              {kIdMapAppPath, &mapAppPath_},
@@ -19,7 +19,7 @@ int CConfigurationParam::Create(settings::IPage* page) {
     return 0;
   // The map application path is kept by the connection manager; this page
   // offers no way to change it.
-  for (IControl* control : {mapAppLabel_, mapAppPath_, browse_, ok_}) control->Show(false);
+  for (page::IControl* control : {mapAppLabel_, mapAppPath_, browse_, ok_}) control->Show(false);
   return UpdateUI();
 }
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-using settings::IControl;
-using settings::IPage;
+using page::IControl;
+using page::IPage;
 using settings::RangeField;
 
 const std::vector<int>& CDataLoggerParam::ControlIds() {
@@ -18,11 +18,11 @@ const std::vector<int>& CDataLoggerParam::ControlIds() {
 }
 
 CDataLoggerParam::CDataLoggerParam(connection::CConnectionManager& manager)
-    : CPageLogic(manager,
+    : PageLogic(manager,
                  {RangeField{kIdDistance, RangeField::Kind::kWhole, kDistanceMin, kDistanceMax},
                   RangeField{kIdSpeed, RangeField::Kind::kDecimal, kSpeedMin, kSpeedMax}}) {}
 
-int CDataLoggerParam::Create(IPage* page) {
+int CDataLoggerParam::Create(page::IPage* page) {
   if (!AttachControls(page, {{kIdEnableDatalog, &enableDatalog_},
                              {kIdConstantDistance, &constantDistance_},
                              {kIdDistance, &distance_},
@@ -74,7 +74,7 @@ int CDataLoggerParam::UpdateUI() {
 int CDataLoggerParam::EnalbeDataLogChanged() {
   if (!page_) return 0;
   const bool on = enableDatalog_->Checked() != 0;
-  for (IControl* control : {constantDistance_, constantTime_, speedingLimit_, distance_, speed_,
+  for (page::IControl* control : {constantDistance_, constantTime_, speedingLimit_, distance_, speed_,
                             timeLists_[0], timeLists_[1], timeLists_[2], timeLists_[3],
                             includeAltitude_, overwrite_, stop_})
     control->Enable(on);
@@ -94,7 +94,7 @@ int CDataLoggerParam::ConstantDistanceChanged() {
 int CDataLoggerParam::ConstantTimeChanged() {
   if (!page_) return 0;
   const bool on = constantTime_->Checked() != 0;
-  for (IControl* list : timeLists_) list->Enable(on);
+  for (page::IControl* list : timeLists_) list->Enable(on);
   return 1;
 }
 
@@ -124,7 +124,7 @@ int CDataLoggerParam::ReadUI() {
 int CDataLoggerParam::Set() {
   if (!ReadUI()) return 0;
   if (values_.logEnabled && !values_.speedingOn && !values_.timeOn && !values_.distanceOn) {
-    Show(settings::kTextChooseLogEvent, settings::MessageKind::kWarning);
+    Show(settings::kTextChooseLogEvent, page::MessageKind::kWarning);
     return 1;
   }
   // A field checked by its event box goes to the receiver only when its
@@ -147,10 +147,10 @@ int CDataLoggerParam::Set() {
   block.speedLimitKmh = values_.speedingOn ? values_.speedLimit : 0.0f;
 
   if (manager_.m_CMDMsg.SetDatalogParam(&block) != kResultOk) {
-    Show(settings::kTextDatalogSetFailed, settings::MessageKind::kError);
+    Show(settings::kTextDatalogSetFailed, page::MessageKind::kError);
     return 0;
   }
-  Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
+  Show(settings::kTextSuccessful, page::MessageKind::kInformation);
   return 1;
 }
 

@@ -6,7 +6,7 @@
 #include <settings/texts.h>
 
 using settings::FormatDecimal;
-using settings::IPage;
+using page::IPage;
 using settings::RangeField;
 using settings::Tr;
 
@@ -25,7 +25,7 @@ const std::vector<int>& CNavParam::ControlIds() {
 }
 
 CNavParam::CNavParam(connection::CConnectionManager& manager)
-    : CPageLogic(manager, {RangeField{kIdElevation, RangeField::Kind::kDecimal, kElevationMin,
+    : PageLogic(manager, {RangeField{kIdElevation, RangeField::Kind::kDecimal, kElevationMin,
                                       kElevationMax}}) {
   SetDefaults();
 }
@@ -37,7 +37,7 @@ void CNavParam::SetDefaults() {
   values_.m_iDOPMaskTypeSel = VariantWithoutSbas() ? kSelDisabled : kSelPdop;
 }
 
-int CNavParam::Create(IPage* page) {
+int CNavParam::Create(page::IPage* page) {
   if (!AttachControls(page, {{kIdNmeaMode, &nmeaMode_},
                              {kIdSirfMode, &sirfMode_},
                              {kIdGga, &rateLists_[0]},
@@ -58,7 +58,7 @@ int CNavParam::Create(IPage* page) {
     dopType_->AddItem(Tr(type));
   sbas_->AddItem(Tr(settings::kTextDisabled));
   sbas_->AddItem(Tr(settings::kTextEnabled));
-  for (settings::IControl* list : rateLists_) AddNumbers(list, 0, kMaxRate);
+  for (page::IControl* list : rateLists_) AddNumbers(list, 0, kMaxRate);
   AddNumbers(dopValue_, 1, kMaxDopMask);
   return UpdateUI();
 }
@@ -88,7 +88,7 @@ int CNavParam::UpdateUI() {
 int CNavParam::ProtocolChanged() {
   if (!page_) return 0;
   const bool nmea = nmeaMode_->Checked() != 0;
-  for (settings::IControl* list : rateLists_) list->Enable(nmea);
+  for (page::IControl* list : rateLists_) list->Enable(nmea);
   return 1;
 }
 
@@ -220,15 +220,15 @@ int CNavParam::Set() {
   block.sbas = static_cast<uint8_t>(values_.sbas);
 
   if (manager_.m_CMDMsg.SetNavParam(&block) != kResultOk) {
-    Show(settings::kTextNavSetFailed, settings::MessageKind::kError);
+    Show(settings::kTextNavSetFailed, page::MessageKind::kError);
     return 0;
   }
   // Sent on every Set, changed or not.
   if (manager_.m_CMDMsg.SetProtocol(values_.nmeaMode ? kProtocolNmea : kProtocolSirf) != kResultOk) {
-    Show(settings::kTextNavSetFailed, settings::MessageKind::kError);
+    Show(settings::kTextNavSetFailed, page::MessageKind::kError);
     return 0;
   }
   manager_.SetNmeaMode(static_cast<uint32_t>(values_.nmeaMode));
-  Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
+  Show(settings::kTextSuccessful, page::MessageKind::kInformation);
   return 1;
 }

@@ -13,14 +13,14 @@ int TraceFailure(int result, std::string_view memberAndOperation) {
   return result;
 }
 
-CPageLogic::CPageLogic(connection::CConnectionManager& manager, std::vector<RangeField> rangeFields)
+PageLogic::PageLogic(connection::CConnectionManager& manager, std::vector<RangeField> rangeFields)
     : manager_(manager), rangeFields_(std::move(rangeFields)) {}
 
-int CPageLogic::AttachControls(IPage* page, std::initializer_list<ControlSlot> controls) {
+int PageLogic::AttachControls(page::IPage* page, std::initializer_list<ControlSlot> controls) {
   page_ = nullptr;
   if (page == nullptr) return 0;
   for (const ControlSlot& slot : controls) {
-    IControl* control = page->Control(slot.first);
+    page::IControl* control = page->Control(slot.first);
     if (control == nullptr) return 0;
     *slot.second = control;
   }
@@ -28,42 +28,42 @@ int CPageLogic::AttachControls(IPage* page, std::initializer_list<ControlSlot> c
   return 1;
 }
 
-int CPageLogic::ValidateField(int id) {
+int PageLogic::ValidateField(int id) {
   if (!page_) return 0;
   for (const RangeField& field : rangeFields_) {
     if (field.id != id) continue;
-    IControl* edit = page_->Control(id);
+    page::IControl* edit = page_->Control(id);
     if (edit == nullptr) return 0;
     std::string message;
     if (CheckRangeField(field, edit->Text(), &message)) return 1;
-    page_->Messages().Show(message, MessageKind::kWarning);
+    page_->Messages().Show(message, page::MessageKind::kWarning);
     edit->Focus();
     return 0;
   }
   return 1;  // not a range field: nothing to check
 }
 
-int CPageLogic::ExchangeFromControls() {
+int PageLogic::ExchangeFromControls() {
   if (!page_) return 0;
   for (const RangeField& field : rangeFields_) {
     // A disabled field cannot be corrected by the user, so it is not held
     // against them; its value is not sent either.
-    IControl* edit = page_->Control(field.id);
+    page::IControl* edit = page_->Control(field.id);
     if (edit != nullptr && !edit->Enabled()) continue;
     if (!ValidateField(field.id)) return 0;
   }
   return 1;
 }
 
-bool CPageLogic::IsConnected() const { return manager_.IsConnected(); }
+bool PageLogic::IsConnected() const { return manager_.IsConnected(); }
 
-void CPageLogic::Show(const char* text, MessageKind kind) {
+void PageLogic::Show(const char* text, page::MessageKind kind) {
   if (page_) page_->Messages().Show(Tr(text), kind);
 }
 
-bool CPageLogic::Ask(const char* text) { return page_ && page_->Messages().Ask(Tr(text)); }
+bool PageLogic::Ask(const char* text) { return page_ && page_->Messages().Ask(Tr(text)); }
 
-void CPageLogic::AddNumbers(IControl* list, int from, int to, int step) {
+void PageLogic::AddNumbers(page::IControl* list, int from, int to, int step) {
   for (int value = from; value <= to; value += step) list->AddItem(FormatInt(value));
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-using settings::IPage;
+using page::IPage;
 
 namespace {
 
@@ -23,7 +23,7 @@ const std::vector<int>& CPowerManagerParam::ControlIds() {
   return ids;
 }
 
-CPowerManagerParam::CPowerManagerParam(connection::CConnectionManager& manager) : CPageLogic(manager) {}
+CPowerManagerParam::CPowerManagerParam(connection::CConnectionManager& manager) : PageLogic(manager) {}
 
 int CPowerManagerParam::BuildNumber(const std::string& firmwareVersion) {
   size_t start = 0;
@@ -47,7 +47,7 @@ void CPowerManagerParam::CheckMode(int mode) {
     modeButtons_[i]->SetChecked(static_cast<int>(i) == mode);
 }
 
-int CPowerManagerParam::Create(IPage* page) {
+int CPowerManagerParam::Create(page::IPage* page) {
   if (!AttachControls(page, {{kIdUpdateRate, &updateRate_},
                              {kIdOnTime, &onTime_},
                              {kIdOk, &ok_},
@@ -142,9 +142,9 @@ int CPowerManagerParam::PMSet() {
   // SetPowerManager refuses a manual on-time or period out of range before
   // sending; that too is a failure for the user.
   if (manager_.m_CMDMsg.SetPowerManager(&block) == kResultOk) {
-    Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
+    Show(settings::kTextSuccessful, page::MessageKind::kInformation);
   } else {
-    Show(settings::kTextPowerSetFailed, settings::MessageKind::kError);
+    Show(settings::kTextPowerSetFailed, page::MessageKind::kError);
   }
   return 1;
 }

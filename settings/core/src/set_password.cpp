@@ -3,8 +3,8 @@
 #include <connection/connection_manager.h>
 #include <settings/texts.h>
 
-using settings::IControl;
-using settings::IPage;
+using page::IControl;
+using page::IPage;
 
 const std::vector<int>& CSetPassword::ControlIds() {
   static const std::vector<int> ids{
@@ -12,9 +12,9 @@ const std::vector<int>& CSetPassword::ControlIds() {
   return ids;
 }
 
-CSetPassword::CSetPassword(connection::CConnectionManager& manager) : CPageLogic(manager) {}
+CSetPassword::CSetPassword(connection::CConnectionManager& manager) : PageLogic(manager) {}
 
-int CSetPassword::Create(IPage* page) {
+int CSetPassword::Create(page::IPage* page) {
   if (!AttachControls(page, {{kIdNewPassword, &newPassword_},
                              {kIdConfirmPassword, &confirmPassword_},
                              {kIdEnableProtection, &enableProtection_}}))
@@ -50,13 +50,13 @@ int CSetPassword::ConfirmPasswdChanged() {
 }
 
 // Only the character just typed, the last one, is looked at.
-int CSetPassword::RefuseNonDigit(IControl* field) {
+int CSetPassword::RefuseNonDigit(page::IControl* field) {
   const std::string text = field->Text();
   if (text.empty()) return 1;
   const char last = text.back();
   if (last >= '0' && last <= '9') return 1;
   field->SetText(text.substr(0, text.size() - 1));
-  Show(settings::kTextInputDigit, settings::MessageKind::kWarning);
+  Show(settings::kTextInputDigit, page::MessageKind::kWarning);
   return 1;
 }
 
@@ -73,35 +73,35 @@ int CSetPassword::Set() {
   if (!values_.protectionEnabled) {
     // Switching protection off leaves the fields unread.
     if (manager_.m_CMDMsg.EnablePassword(0) != kResultOk) {
-      Show(settings::kTextPasswordFailed, settings::MessageKind::kError);
+      Show(settings::kTextPasswordFailed, page::MessageKind::kError);
       return 0;
     }
     manager_.SetPasswordRequired(0);
-    Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
+    Show(settings::kTextSuccessful, page::MessageKind::kInformation);
     return 1;
   }
   if (values_.newPassword.size() != kPasswordLength) {
-    Show(settings::kTextNewFourDigits, settings::MessageKind::kWarning);
+    Show(settings::kTextNewFourDigits, page::MessageKind::kWarning);
     return 0;
   }
   if (values_.confirmPassword.size() != kPasswordLength) {
-    Show(settings::kTextConfirmFourDigits, settings::MessageKind::kWarning);
+    Show(settings::kTextConfirmFourDigits, page::MessageKind::kWarning);
     return 0;
   }
   if (values_.newPassword != values_.confirmPassword) {
-    Show(settings::kTextPasswordsDiffer, settings::MessageKind::kWarning);
+    Show(settings::kTextPasswordsDiffer, page::MessageKind::kWarning);
     return 0;
   }
   // ChangePassword itself refuses anything but four digits before sending.
   if (manager_.m_CMDMsg.ChangePassword(values_.newPassword.c_str()) != kResultOk) {
-    Show(settings::kTextPasswordFailed, settings::MessageKind::kError);
+    Show(settings::kTextPasswordFailed, page::MessageKind::kError);
     return 0;
   }
   if (manager_.m_CMDMsg.EnablePassword(1) != kResultOk) {
-    Show(settings::kTextPasswordFailed, settings::MessageKind::kError);
+    Show(settings::kTextPasswordFailed, page::MessageKind::kError);
     return 0;
   }
   manager_.SetPasswordRequired(1);
-  Show(settings::kTextSuccessful, settings::MessageKind::kInformation);
+  Show(settings::kTextSuccessful, page::MessageKind::kInformation);
   return 1;
 }

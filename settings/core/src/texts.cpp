@@ -1,20 +1,9 @@
 #include <settings/texts.h>
 
+#include <page/texts.h>
+
 namespace settings {
-namespace {
 
-TextTranslator& Translator() {
-  static TextTranslator translator;
-  return translator;
-}
-
-}  // namespace
-
-std::string Tr(const char* text) {
-  if (Translator()) return Translator()(text);
-  return text;
-}
-
-void SetTextTranslator(TextTranslator translator) { Translator() = std::move(translator); }
+std::string Tr(const char* text) { return page::Tr(kTextContext, text); }
 
 }  // namespace settings

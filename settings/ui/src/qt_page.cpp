@@ -9,24 +9,9 @@
 #include <QWidget>
 
 namespace settings {
-namespace {
+QtPage::QtPage(QWidget* window) : page::QtPage(window) {}
 
-// The page logic's texts, lists and messages in the user's language.
-void InstallTranslation() {
-  static const bool installed = [] {
-    SetTextTranslator([](const char* text) {
-      return QCoreApplication::translate(kTextContext, text).toStdString();
-    });
-    return true;
-  }();
-  (void)installed;
-}
-
-}  // namespace
-
-QtPage::QtPage(QWidget* window) : connection::QtPage(window) { InstallTranslation(); }
-
-void QtPage::WatchRangeFields(CPageLogic& logic) {
+void QtPage::WatchRangeFields(PageLogic& logic) {
   watchedLogic_ = &logic;
   for (const RangeField& field : logic.RangeFields()) {
     if (QWidget* widget = Widget(field.id)) {

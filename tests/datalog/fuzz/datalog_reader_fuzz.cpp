@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // fmemopen reads the bytes as a file, without the disk.
   std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   if (!file) return 0;
-  datalog::CDatalogReader reader;
+  datalog::DatalogReader reader;
   reader.Attach(file);
   const char* message = nullptr;
   const int count = reader.ReadHeader(&message);

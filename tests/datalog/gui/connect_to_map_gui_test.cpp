@@ -1,7 +1,7 @@
 // The Connect to Map dialog through its real widgets, offscreen: the feed
 // runs on its job while the window stays live, and closing ends it all.
 #include <datalog/connect_to_map_dialog.h>
-#include <connection/message_boxes.h>
+#include <page/message_boxes.h>
 
 #include <datalog/map_feed_texts.h>
 #include <datalog/last_file.h>
@@ -29,20 +29,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using datalog::CConnectToMapDlg;
+using datalog::ConnectToMapDialog;
 using M = datalog::CSendNMEAToMap;
 
 namespace {
 
-class Boxes : public settings::IMessages {
+class Boxes : public page::IMessages {
  public:
-  void Show(const std::string& text, connection::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
   bool Ask(const std::string&) override { return true; }
   std::vector<std::string> shown;
 };
 
 template <typename W>
-W* Find(CConnectToMapDlg& dialog, int id) {
+W* Find(ConnectToMapDialog& dialog, int id) {
   W* widget = qobject_cast<W*>(dialog.ControlWidget(id));
   if (!widget) qFatal("no widget with id %d", id);
   return widget;
@@ -69,11 +69,11 @@ class ConnectToMapGui : public QObject {
     datalog_test::WriteFile(trip, datalog_test::FileText(records));
     datalog::TheDatalogShared() = datalog::DatalogShared{};
     datalog::SetLastDatalogFileName(trip);
-    connection::ReplaceMessageBoxes(&boxes_);
+    page::ReplaceMessageBoxes(&boxes_);
     boxes_.shown.clear();
   }
   void cleanup() {
-    connection::ReplaceMessageBoxes(nullptr);
+    page::ReplaceMessageBoxes(nullptr);
     ::close(master_);
     root_.reset();
   }
@@ -83,7 +83,7 @@ class ConnectToMapGui : public QObject {
     const auto app = root_->path() / "map app.sh";
     std::ofstream(app) << "#!/bin/sh\necho $$ > '" << started.string() << "'\nexec sleep 300\n";
     ::chmod(app.c_str(), 0755);
-    CConnectToMapDlg dialog([&] { return app.string(); });
+    ConnectToMapDialog dialog([&] { return app.string(); });
     QVERIFY(dialog.Ready());
     dialog.show();
     QCOMPARE(Find<QLabel>(dialog, M::kIdGpsPort)->text(), QStringLiteral("COM6:"));
@@ -120,7 +120,7 @@ class ConnectToMapGui : public QObject {
   }
 
   void closingTheFrameWhilePlayingStopsTheFeed() {
-    CConnectToMapDlg dialog([] { return std::string(); });
+    ConnectToMapDialog dialog([] { return std::string(); });
     QVERIFY(dialog.Ready());
     dialog.show();
     QTest::mouseClick(Find<QPushButton>(dialog, M::kIdPlay), Qt::LeftButton);
@@ -133,7 +133,7 @@ class ConnectToMapGui : public QObject {
 
   void withoutThePairTheDialogSaysSoAndDoesNotOpen() {
     plat::RegKey::Open(datalog::kVirtualPortsKey)->DeleteValue(datalog::kFeedPortValue);
-    CConnectToMapDlg dialog([] { return std::string(); });
+    ConnectToMapDialog dialog([] { return std::string(); });
     QVERIFY(!dialog.Ready());
     QCOMPARE(boxes_.shown, std::vector<std::string>{datalog::kTextNoVirtualPorts});
   }

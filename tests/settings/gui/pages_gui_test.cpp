@@ -1,6 +1,6 @@
 // The Qt settings pages driven through their real widgets, offscreen,
 // against the simulated receiver.
-#include <connection/message_boxes.h>
+#include <page/message_boxes.h>
 #include "../settings_fixture.h"
 
 #include <link/cmd_msg.h>
@@ -54,10 +54,10 @@ class SettingsPagesGui : public QObject {
   void initTestCase() {
     rx_ = std::make_unique<ConnectedReceiver>();
     QVERIFY(rx_->connected);
-    connection::ReplaceMessageBoxes(&messages_);
+    page::ReplaceMessageBoxes(&messages_);
   }
   void cleanupTestCase() {
-    connection::ReplaceMessageBoxes(nullptr);
+    page::ReplaceMessageBoxes(nullptr);
     rx_.reset();
   }
   void init() {

@@ -72,7 +72,7 @@ class CConnectionManager {
   // ---- The user interface (none installed: messages are dropped, the wait
   // just waits for the worker, a password question counts as Cancel) ----
   // The manager's messages are all failures and carry the error icon.
-  void SetMessages(IMessages* messages) { messages_ = messages; }
+  void SetMessages(page::IMessages* messages) { messages_ = messages; }
   void SetConnectingWait(IConnectingWait* wait) { wait_ = wait; }
   void SetPasswordPrompt(IPasswordPrompt* prompt) { passwordPrompt_ = prompt; }
   void SetPageLoaders(PageLoaders loaders) { loaders_ = std::move(loaders); }
@@ -191,7 +191,7 @@ class CConnectionManager {
   std::mutex pauseLock_;
   std::condition_variable pauseWake_;
 
-  IMessages* messages_ = nullptr;
+  page::IMessages* messages_ = nullptr;
   IConnectingWait* wait_ = nullptr;
   IPasswordPrompt* passwordPrompt_ = nullptr;
   PageLoaders loaders_;

@@ -3,7 +3,7 @@
 // says otherwise it is called on the user-interface thread.
 #pragma once
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 
 #include <functional>
 #include <string>

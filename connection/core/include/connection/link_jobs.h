@@ -8,6 +8,8 @@
 // at once on the caller's thread: work, then completion.
 #pragma once
 
+#include <page/ui_poster.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -16,13 +18,6 @@
 #include <thread>
 
 namespace connection {
-
-// Where completions go: a thread-safe post onto the user-interface thread.
-class IUiThread {
- public:
-  virtual ~IUiThread() = default;
-  virtual void Post(std::function<void()> call) = 0;
-};
 
 enum class JobKind {
   kUser,        // a click: the window shows its busy state until it is done
@@ -38,8 +33,8 @@ class CLinkJobs {
 
   // Belongs to the user-interface thread. Before removing it, WaitIdle:
   // completions still queued for it are dropped.
-  void SetUiThread(IUiThread* ui) { ui_ = ui; }
-  IUiThread* UiThread() const { return ui_; }
+  void SetUiThread(page::IUiPoster* ui) { ui_ = ui; }
+  page::IUiPoster* UiThread() const { return ui_; }
   // Called on the user-interface thread whenever user jobs start to be
   // pending (true) or none is left (false).
   void SetBusyChanged(std::function<void(bool)> changed) { busyChanged_ = std::move(changed); }
@@ -65,7 +60,7 @@ class CLinkJobs {
   void WorkerLoop();
   void Finished(const Job& job);
 
-  std::atomic<IUiThread*> ui_{nullptr};
+  std::atomic<page::IUiPoster*> ui_{nullptr};
   std::function<void(bool)> busyChanged_;
   int userPending_ = 0;  // user-interface thread only
 

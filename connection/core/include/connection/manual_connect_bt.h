@@ -5,7 +5,7 @@
 // no page is attached.
 #pragma once
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 
 #include <functional>
 #include <string>
@@ -44,7 +44,7 @@ class CManualConnectBT {
   explicit CManualConnectBT(connection::CConnectionManager& manager);
   void SetWindow(Window window) { window_ = std::move(window); }
 
-  int Create(connection::IPage* page);
+  int Create(page::IPage* page);
   int LoadParams();
   int ReadUI();
   int UpdateUI();
@@ -62,12 +62,12 @@ class CManualConnectBT {
   const std::string& DeviceName() const { return deviceName_; }
 
  private:
-  void Show(const char* text, connection::MessageKind kind);
+  void Show(const char* text, page::MessageKind kind);
   void SetPolling(bool running);
-  connection::IControl* C(int id) const { return page_->Control(id); }
+  page::IControl* C(int id) const { return page_->Control(id); }
 
   connection::CConnectionManager& manager_;
-  connection::IPage* page_ = nullptr;
+  page::IPage* page_ = nullptr;
   Window window_;
 
   int portIndex_ = 0;

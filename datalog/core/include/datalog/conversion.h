@@ -1,10 +1,10 @@
 // One conversion of a datalog text file into a track file of one of the
 // formats of track_formats.h: the checks of the request, the opening of the
-// files, the run of the records, and the closing. The Convert To NMEA dialog runs it on its job thread; the
-// `convert` command runs it directly.
+// files, the run of the records, and the closing. The Convert To NMEA
+// dialog runs it on its job thread; the `convert` command runs it directly.
 #pragma once
 
-#include <datalog/converter.h>
+#include <datalog/conversion_loop.h>
 #include <datalog/datalog_reader.h>
 #include <datalog/output_file.h>
 #include <datalog/processing_settings.h>
@@ -37,7 +37,7 @@ const char* CheckRequest(const ConvertRequest& request);
 // format's (trip.txt gives trip.nmea).
 std::string DefaultTargetName(const std::string& source, const TrackFormat& format);
 
-class CConversion {
+class Conversion {
  public:
   enum PrepareResult {
     kFailed = -1,  // *message says why
@@ -64,7 +64,7 @@ class CConversion {
 
  private:
   ConvertRequest request_;
-  CDatalogReader reader_;
+  DatalogReader reader_;
   TrackOutput output_;
   bool prepared_ = false;  // Prepare opened the output; Close not yet called
   int announced_ = 0;

@@ -8,7 +8,7 @@
 #include <datalog/job_thread.h>
 #include <datalog/processing_settings.h>
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 
 #include <atomic>
 #include <cstdint>
@@ -62,7 +62,7 @@ class CConvertToNMEAFile {
   CConvertToNMEAFile& operator=(const CConvertToNMEAFile&) = delete;
 
   // Every operation gives 1 on success and 0 on failure.
-  int Create(connection::IPage* page);
+  int Create(page::IPage* page);
   int ChooseFileName();
   // A new format choice: the sentence boxes follow it, and a target that
   // ends in the old format's extension takes the new one.
@@ -83,7 +83,7 @@ class CConvertToNMEAFile {
   int Result() const { return result_.load(); }
 
  private:
-  connection::IControl* C(int id) const { return page_->Control(id); }
+  page::IControl* C(int id) const { return page_->Control(id); }
   void UpdateControls();
   const TrackFormat& SelectedFormat() const;
   // The words of the end: the count, the files of a split, the date hint.
@@ -93,7 +93,7 @@ class CConvertToNMEAFile {
   DatalogShared& shared_;
   IFileDialogs& dialogs_;
   ConvertEnvironment env_;
-  connection::IPage* page_ = nullptr;
+  page::IPage* page_ = nullptr;
 
   std::string target_;
   const TrackFormat* format_ = &NmeaFormat();
@@ -104,7 +104,7 @@ class CConvertToNMEAFile {
   int progress_ = 0;
 
   ConvertRequest request_;
-  CConversion conversion_;
+  Conversion conversion_;
   std::atomic<bool> running_{false};
   bool shutDown_ = false;  // closed: a late end report shows nothing
   std::atomic<int> result_{0};

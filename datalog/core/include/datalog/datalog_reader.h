@@ -17,12 +17,12 @@
 
 namespace datalog {
 
-class CDatalogReader {
+class DatalogReader {
  public:
-  CDatalogReader() = default;
-  ~CDatalogReader();
-  CDatalogReader(const CDatalogReader&) = delete;
-  CDatalogReader& operator=(const CDatalogReader&) = delete;
+  DatalogReader() = default;
+  ~DatalogReader();
+  DatalogReader(const DatalogReader&) = delete;
+  DatalogReader& operator=(const DatalogReader&) = delete;
 
   // Opens the file for reading; false when it cannot be opened.
   bool Open(const std::string& path);

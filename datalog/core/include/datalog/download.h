@@ -5,7 +5,7 @@
 // command line and the tests.
 #pragma once
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 #include <datalog/download_job.h>
 #include <datalog/job_thread.h>
 
@@ -22,8 +22,8 @@ class CConnectionManager;
 
 namespace datalog {
 
-using connection::IControl;
-using connection::IPage;
+using page::IControl;
+using page::IPage;
 
 // Runs work later on the page's thread, in the order posted. Thread-safe.
 class IPagePoster {

@@ -37,8 +37,8 @@ inline constexpr const char* kTextWaiting = QT_TRANSLATE_NOOP("Datalog", "Waitin
 inline constexpr const char* kTextProcessAfter =
     QT_TRANSLATE_NOOP("Datalog", "Process Data After Download");
 
-// The text in the user's language (as it is when no translator is set).
+// The text in the user's language (the page framework's translator under
+// kTextContext; as it is when no translator is set).
 std::string Tr(const char* text);
-void SetTextTranslator(std::function<std::string(const char*)> translator);
 
 }  // namespace datalog

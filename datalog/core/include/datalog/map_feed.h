@@ -48,12 +48,12 @@ enum MapFeedStart {
   kFeedThreadFailed = 5,
 };
 
-class CMapFeed {
+class MapFeed {
  public:
-  CMapFeed();
-  ~CMapFeed();  // Stop and Finish
-  CMapFeed(const CMapFeed&) = delete;
-  CMapFeed& operator=(const CMapFeed&) = delete;
+  MapFeed();
+  ~MapFeed();  // Stop and Finish
+  MapFeed(const MapFeed&) = delete;
+  MapFeed& operator=(const MapFeed&) = delete;
 
   // Opens everything and starts the job. On failure nothing stays open;
   // *headerMessage names the header reader's text for kFeedHeaderFailed.

@@ -9,12 +9,12 @@
 
 namespace datalog {
 
-class COutputFile {
+class OutputFile {
  public:
-  COutputFile() = default;
-  ~COutputFile();
-  COutputFile(const COutputFile&) = delete;
-  COutputFile& operator=(const COutputFile&) = delete;
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
 
   // Creates or replaces the file; false when it cannot be opened.
   bool Open(const std::string& path);

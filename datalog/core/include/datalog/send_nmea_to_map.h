@@ -2,14 +2,14 @@
 // linked ports, starts the map application, and plays the datalog chosen on
 // the Processing page into the feed port (and, when asked, to network
 // clients) at the chosen baud rate and speed: Play, Pause, Stop, Auto
-// Replay, progress. Reaches its window through connection::IPage; the
+// Replay, progress. Reaches its window through page::IPage; the
 // progress bar's position is its control's text ("0".."100").
 #pragma once
 
 #include <datalog/map_feed.h>
 #include <datalog/virtual_ports.h>
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 
 #include <plat/process.h>
 
@@ -56,7 +56,7 @@ class CSendNMEAToMap {
 
   // 1 when the dialog may open; 0 after "Failed to obtain virtual com port
   // setting" (the dialog then runs ShutDown and closes) or missing controls.
-  int Create(connection::IPage* page, IFeedPoster* poster);
+  int Create(page::IPage* page, IFeedPoster* poster);
   int StartConnect();       // Play
   int PauseConnect();       // Pause
   int StopConnect();        // Stop
@@ -69,21 +69,21 @@ class CSendNMEAToMap {
   int Progress() const { return feed_.Progress(); }
   const VirtualPorts& Ports() const { return ports_; }
   const plat::Process& MapApplication() const { return mapApp_; }
-  CMapFeed& Feed() { return feed_; }
+  MapFeed& Feed() { return feed_; }
 
  private:
-  connection::IControl* C(int id) const;
+  page::IControl* C(int id) const;
   void Show(const char* text);
   void Show(const std::string& text);
   void StartMapApplication();
   bool ReadNetworkChoice(MapFeedRequest* request);
 
   std::function<std::string()> mapAppPath_;
-  connection::IPage* page_ = nullptr;
+  page::IPage* page_ = nullptr;
   IFeedPoster* poster_ = nullptr;
   VirtualPorts ports_;
   plat::Process mapApp_;
-  CMapFeed feed_;
+  MapFeed feed_;
   // The dialog's choices, kept between plays.
   unsigned sentences_ = kSentencesAll;
   bool autoReplay_ = true;

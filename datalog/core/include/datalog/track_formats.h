@@ -12,7 +12,7 @@
 
 namespace datalog {
 
-using TrackWriterFactory = std::unique_ptr<ITrackWriter> (*)(COutputFile& file, const WriterOptions& options);
+using TrackWriterFactory = std::unique_ptr<ITrackWriter> (*)(OutputFile& file, const WriterOptions& options);
 
 struct TrackFormat {
   const char* name;            // --format's word: "gpx"

@@ -72,7 +72,7 @@ class TrackOutput : public ITrackWriter {
 
   OutputPlan plan_;
   const TrackFormat* format_ = nullptr;
-  COutputFile file_;
+  OutputFile file_;
   std::unique_ptr<ITrackWriter> writer_;
   std::vector<File> files_;
   const char* failure_ = nullptr;

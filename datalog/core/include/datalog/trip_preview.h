@@ -7,6 +7,8 @@
 #include <datalog/job_thread.h>
 #include <datalog/trip_track.h>
 
+#include <page/ui_poster.h>
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -17,13 +19,12 @@ namespace datalog {
 
 class TripPreview {
  public:
-  // Runs a call later on the page's thread (a queued call in Qt).
-  using Post = std::function<void(std::function<void()>)>;
   // On the page's thread: the newest request's track, or nullptr with the
   // message when the file could not be read.
   using Loaded = std::function<void(std::shared_ptr<const TripTrack> track, const char* message)>;
 
-  TripPreview(Post post, Loaded loaded);
+  // poster: the page's thread; it outlives the preview.
+  TripPreview(page::IUiPoster& poster, Loaded loaded);
   // Stops the reads and waits for them; each stops within one record.
   ~TripPreview();
   TripPreview(const TripPreview&) = delete;
@@ -35,7 +36,7 @@ class TripPreview {
 
  private:
   struct State {
-    Post post;
+    page::IUiPoster* poster = nullptr;
     Loaded loaded;
     std::atomic<unsigned> newest{0};
     std::map<unsigned, std::unique_ptr<CJobThread>> jobs;  // page's thread only

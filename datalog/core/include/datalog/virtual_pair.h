@@ -27,12 +27,12 @@ struct VirtualPairEnd {
   std::string terminalPath;  // the pseudo-terminal behind it (/dev/pts/N)
 };
 
-class CVirtualPair {
+class VirtualPair {
  public:
-  CVirtualPair() = default;
-  ~CVirtualPair();  // removes what Create made
-  CVirtualPair(const CVirtualPair&) = delete;
-  CVirtualPair& operator=(const CVirtualPair&) = delete;
+  VirtualPair() = default;
+  ~VirtualPair();  // removes what Create made
+  VirtualPair(const VirtualPair&) = delete;
+  VirtualPair& operator=(const VirtualPair&) = delete;
 
   // Makes the pair; on failure nothing of it is left behind. helper is the
   // program that joins the terminals (socat; tests may give another).

@@ -23,13 +23,13 @@ namespace datalog {
 
 class ProgressPage;
 
-class CConnectToMapDlg : public QDialog {
+class ConnectToMapDialog : public QDialog {
   Q_OBJECT
 
  public:
   // mapAppPath: the program's map application setting.
-  CConnectToMapDlg(std::function<std::string()> mapAppPath, QWidget* parent = nullptr);
-  ~CConnectToMapDlg() override;
+  ConnectToMapDialog(std::function<std::string()> mapAppPath, QWidget* parent = nullptr);
+  ~ConnectToMapDialog() override;
 
   // False when the dialog must close at once (no pair of ports found);
   // the message was shown already.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <datalog/convert_to_nmea.h>
-#include <datalog/process_data.h>
+#include <datalog/processing_logic.h>
 
 #include <QDialog>
 #include <QWidget>
@@ -27,15 +27,15 @@ class ProgressPage;
 }
 
 // The Convert To NMEA dialog (template "Convert To NMEA").
-class CConvertToNMEADlg : public QDialog {
+class ConvertToNmeaDialog : public QDialog {
   Q_OBJECT
 
  public:
   // keepAlive: the datalog keep-alive to the receiver, sent from the job's
   // thread while the link is connected; empty sends none.
-  CConvertToNMEADlg(connection::CConnectionManager& manager, std::function<void()> keepAlive,
+  ConvertToNmeaDialog(connection::CConnectionManager& manager, std::function<void()> keepAlive,
                     QWidget* parent = nullptr);
-  ~CConvertToNMEADlg() override;
+  ~ConvertToNmeaDialog() override;
 
  private:
   // Before the logic, which keeps a reference to it.
@@ -72,11 +72,11 @@ class CDataProcess : public QWidget {
   std::unique_ptr<datalog::QtFileDialogs> dialogs_;
 
  public:
-  datalog::CProcessData m_ProcessData;
+  datalog::ProcessingLogic m_ProcessData;
 
  signals:
   // The Convert To NMEA dialog was opened (tests answer it through this).
-  void convertDialogOpened(CConvertToNMEADlg* dialog);
+  void convertDialogOpened(ConvertToNmeaDialog* dialog);
 
  private:
   void OpenConvert();

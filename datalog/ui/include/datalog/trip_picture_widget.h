@@ -8,6 +8,8 @@
 #include <datalog/processing_settings.h>
 #include <datalog/trip_scene.h>
 
+#include <page/qt_ui_poster.h>
+
 #include <QWidget>
 
 #include <memory>
@@ -47,6 +49,7 @@ class TripPictureWidget : public QWidget {
  private:
   void Loaded(std::shared_ptr<const datalog::TripTrack> track, const char* message);
 
+  page::QtUiPoster poster_{this};  // before the preview, which posts through it
   std::unique_ptr<datalog::TripPreview> preview_;
   std::shared_ptr<const datalog::TripTrack> track_;
   std::string message_;

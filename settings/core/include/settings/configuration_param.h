@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class CConfigurationParam : public settings::CPageLogic {
+class CConfigurationParam : public settings::PageLogic {
  public:
   enum ControlId : int {
     kIdChangePassword = 1003,
@@ -22,13 +22,13 @@ class CConfigurationParam : public settings::CPageLogic {
 
   explicit CConfigurationParam(connection::CConnectionManager& manager);
 
-  int Create(settings::IPage* page);
+  int Create(page::IPage* page);
   int UpdateUI();
 
  private:
-  settings::IControl* changePassword_ = nullptr;
-  settings::IControl* mapAppLabel_ = nullptr;
-  settings::IControl* mapAppPath_ = nullptr;
-  settings::IControl* browse_ = nullptr;
-  settings::IControl* ok_ = nullptr;
+  page::IControl* changePassword_ = nullptr;
+  page::IControl* mapAppLabel_ = nullptr;
+  page::IControl* mapAppPath_ = nullptr;
+  page::IControl* browse_ = nullptr;
+  page::IControl* ok_ = nullptr;
 };

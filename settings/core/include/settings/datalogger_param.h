@@ -22,7 +22,7 @@ struct DatalogValues {
   int overwrite = 1;  // 1 "Overwrite", 0 "Stop" when the log space is full
 };
 
-class CDataLoggerParam : public settings::CPageLogic {
+class CDataLoggerParam : public settings::PageLogic {
  public:
   enum ControlId : int {
     kIdEnableDatalog = 1026,
@@ -54,7 +54,7 @@ class CDataLoggerParam : public settings::CPageLogic {
 
   explicit CDataLoggerParam(connection::CConnectionManager& manager);
 
-  int Create(settings::IPage* page);
+  int Create(page::IPage* page);
   int UpdateUI();
   int ReadUI();
   int LoadParams();
@@ -68,15 +68,15 @@ class CDataLoggerParam : public settings::CPageLogic {
 
  private:
   DatalogValues values_;
-  settings::IControl* enableDatalog_ = nullptr;
-  settings::IControl* constantDistance_ = nullptr;
-  settings::IControl* distance_ = nullptr;
-  settings::IControl* constantTime_ = nullptr;
-  std::array<settings::IControl*, 4> timeLists_{};  // days, hours, minutes, seconds
-  settings::IControl* speedingLimit_ = nullptr;
-  settings::IControl* speed_ = nullptr;
-  settings::IControl* includeAltitude_ = nullptr;
-  settings::IControl* overwrite_ = nullptr;
-  settings::IControl* stop_ = nullptr;
-  settings::IControl* ok_ = nullptr;
+  page::IControl* enableDatalog_ = nullptr;
+  page::IControl* constantDistance_ = nullptr;
+  page::IControl* distance_ = nullptr;
+  page::IControl* constantTime_ = nullptr;
+  std::array<page::IControl*, 4> timeLists_{};  // days, hours, minutes, seconds
+  page::IControl* speedingLimit_ = nullptr;
+  page::IControl* speed_ = nullptr;
+  page::IControl* includeAltitude_ = nullptr;
+  page::IControl* overwrite_ = nullptr;
+  page::IControl* stop_ = nullptr;
+  page::IControl* ok_ = nullptr;
 };

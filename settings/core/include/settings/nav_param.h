@@ -23,7 +23,7 @@ struct NavValues {
   int m_iDOPMaskTypeSel = 0;  // 0 PDOP, 1 HDOP, 2 GDOP, 3 disabled, -1 none
 };
 
-class CNavParam : public settings::CPageLogic {
+class CNavParam : public settings::PageLogic {
  public:
   enum ControlId : int {
     kIdNmeaMode = 1016,
@@ -55,7 +55,7 @@ class CNavParam : public settings::CPageLogic {
 
   explicit CNavParam(connection::CConnectionManager& manager);
 
-  int Create(settings::IPage* page);
+  int Create(page::IPage* page);
   int UpdateUI();
   int ReadUI();
   int LoadParams();
@@ -71,13 +71,13 @@ class CNavParam : public settings::CPageLogic {
   bool VariantWithoutSbas() const;
 
   NavValues values_;
-  settings::IControl* nmeaMode_ = nullptr;
-  settings::IControl* sirfMode_ = nullptr;
-  std::array<settings::IControl*, NavValues::kRateCount> rateLists_{};
-  settings::IControl* degradedMode_ = nullptr;
-  settings::IControl* elevation_ = nullptr;
-  settings::IControl* dopType_ = nullptr;
-  settings::IControl* dopValue_ = nullptr;
-  settings::IControl* sbas_ = nullptr;
-  settings::IControl* ok_ = nullptr;
+  page::IControl* nmeaMode_ = nullptr;
+  page::IControl* sirfMode_ = nullptr;
+  std::array<page::IControl*, NavValues::kRateCount> rateLists_{};
+  page::IControl* degradedMode_ = nullptr;
+  page::IControl* elevation_ = nullptr;
+  page::IControl* dopType_ = nullptr;
+  page::IControl* dopValue_ = nullptr;
+  page::IControl* sbas_ = nullptr;
+  page::IControl* ok_ = nullptr;
 };

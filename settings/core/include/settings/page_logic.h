@@ -5,7 +5,7 @@
 #pragma once
 
 #include <settings/field_text.h>
-#include <settings/page_controls.h>
+#include <page/page_controls.h>
 
 #include <initializer_list>
 #include <string_view>
@@ -23,11 +23,11 @@ namespace settings {
 // on 0 writes "m_NavParam.Set Error" to the trace.
 int TraceFailure(int result, std::string_view memberAndOperation);
 
-class CPageLogic {
+class PageLogic {
  public:
-  virtual ~CPageLogic() = default;
-  CPageLogic(const CPageLogic&) = delete;
-  CPageLogic& operator=(const CPageLogic&) = delete;
+  virtual ~PageLogic() = default;
+  PageLogic(const PageLogic&) = delete;
+  PageLogic& operator=(const PageLogic&) = delete;
 
   bool Attached() const { return page_ != nullptr; }
   // The edit fields that only take numbers within a range.
@@ -38,13 +38,13 @@ class CPageLogic {
   int ValidateField(int id);
 
  protected:
-  using ControlSlot = std::pair<int, IControl**>;
+  using ControlSlot = std::pair<int, page::IControl**>;
 
-  CPageLogic(connection::CConnectionManager& manager, std::vector<RangeField> rangeFields = {});
+  PageLogic(connection::CConnectionManager& manager, std::vector<RangeField> rangeFields = {});
 
   // Looks up every control by its id. A missing control gives 0 and leaves
   // the logic unattached; otherwise the page is kept and 1.
-  int AttachControls(IPage* page, std::initializer_list<ControlSlot> controls);
+  int AttachControls(page::IPage* page, std::initializer_list<ControlSlot> controls);
   // The reading direction of the dialog-data exchange: checks the enabled
   // range fields in order and stops at the first refused one (which shows
   // its message). 1 when all are acceptable.
@@ -52,14 +52,14 @@ class CPageLogic {
 
   bool IsConnected() const;
   // Refusals of the user's input are warnings; the receiver's failures errors.
-  void Show(const char* text, MessageKind kind);
+  void Show(const char* text, page::MessageKind kind);
   bool Ask(const char* text);
   // Adds "%d" of from, from + step, ... up to to.
-  static void AddNumbers(IControl* list, int from, int to, int step = 1);
-  static int Checked(const IControl* box) { return box->Checked(); }
+  static void AddNumbers(page::IControl* list, int from, int to, int step = 1);
+  static int Checked(const page::IControl* box) { return box->Checked(); }
 
   connection::CConnectionManager& manager_;
-  IPage* page_ = nullptr;
+  page::IPage* page_ = nullptr;
 
  private:
   std::vector<RangeField> rangeFields_;

@@ -18,7 +18,7 @@ struct PowerValues {
   bool intelligentSwitchAvailable = true;
 };
 
-class CPowerManagerParam : public settings::CPageLogic {
+class CPowerManagerParam : public settings::PageLogic {
  public:
   enum ControlId : int {
     kIdMaxPerformance = 1010,
@@ -50,7 +50,7 @@ class CPowerManagerParam : public settings::CPageLogic {
 
   explicit CPowerManagerParam(connection::CConnectionManager& manager);
 
-  int Create(settings::IPage* page);
+  int Create(page::IPage* page);
   int UpdateUI();
   int ReadUI();
   int LoadParams();
@@ -70,8 +70,8 @@ class CPowerManagerParam : public settings::CPageLogic {
   void CheckMode(int mode);
 
   PowerValues values_;
-  std::array<settings::IControl*, 5> modeButtons_{};
-  settings::IControl* updateRate_ = nullptr;
-  settings::IControl* onTime_ = nullptr;
-  settings::IControl* ok_ = nullptr;
+  std::array<page::IControl*, 5> modeButtons_{};
+  page::IControl* updateRate_ = nullptr;
+  page::IControl* onTime_ = nullptr;
+  page::IControl* ok_ = nullptr;
 };

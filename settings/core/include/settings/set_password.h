@@ -14,7 +14,7 @@ struct PasswordValues {
   int protectionEnabled = 0;
 };
 
-class CSetPassword : public settings::CPageLogic {
+class CSetPassword : public settings::PageLogic {
  public:
   enum ControlId : int {
     kIdEnableProtection = 1010,
@@ -30,7 +30,7 @@ class CSetPassword : public settings::CPageLogic {
 
   explicit CSetPassword(connection::CConnectionManager& manager);
 
-  int Create(settings::IPage* page);
+  int Create(page::IPage* page);
   int UpdateUI();
   int ReadUI();
   int Set();
@@ -42,10 +42,10 @@ class CSetPassword : public settings::CPageLogic {
 
  private:
   // Takes a typed non-digit back out of the field.
-  int RefuseNonDigit(settings::IControl* field);
+  int RefuseNonDigit(page::IControl* field);
 
   PasswordValues values_;
-  settings::IControl* enableProtection_ = nullptr;
-  settings::IControl* newPassword_ = nullptr;
-  settings::IControl* confirmPassword_ = nullptr;
+  page::IControl* enableProtection_ = nullptr;
+  page::IControl* newPassword_ = nullptr;
+  page::IControl* confirmPassword_ = nullptr;
 };

@@ -56,16 +56,12 @@ inline constexpr const char* kTextIntegerBetween =
 
 }  // namespace settings
 
-#include <functional>
 #include <string>
 
 namespace settings {
 
-// The text in the user's language. Until a translator is installed, the text
-// as it is.
+// The text in the user's language (the page framework's translator under
+// kTextContext); the text as it is until a translator is installed.
 std::string Tr(const char* text);
-// The Qt pages install a translator that looks the text up under kTextContext.
-using TextTranslator = std::function<std::string(const char*)>;
-void SetTextTranslator(TextTranslator translator);
 
 }  // namespace settings

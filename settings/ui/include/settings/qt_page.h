@@ -1,10 +1,10 @@
 // The window side of the settings page pattern in Qt: the page contracts on
-// widgets (connection::QtPage) and the range check of a numeric field as it
+// widgets (page::QtPage) and the range check of a numeric field as it
 // loses the focus.
 #pragma once
 
-#include <connection/qt_page.h>
-#include <settings/page_controls.h>
+#include <page/qt_page.h>
+#include <page/page_controls.h>
 
 #include <map>
 
@@ -12,9 +12,9 @@ class QWidget;
 
 namespace settings {
 
-class CPageLogic;
+class PageLogic;
 
-class QtPage : public connection::QtPage {
+class QtPage : public page::QtPage {
   Q_OBJECT
 
  public:
@@ -22,14 +22,14 @@ class QtPage : public connection::QtPage {
 
   // From now on each range field of the logic is checked as it loses the
   // focus; a refused value brings the range message and the focus back.
-  void WatchRangeFields(CPageLogic& logic);
+  void WatchRangeFields(PageLogic& logic);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::map<QObject*, int> rangeFieldIds_;
-  CPageLogic* watchedLogic_ = nullptr;
+  PageLogic* watchedLogic_ = nullptr;
   bool checking_ = false;  // the range message itself takes the focus away
 };
 

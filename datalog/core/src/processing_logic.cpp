@@ -1,4 +1,4 @@
-#include <datalog/process_data.h>
+#include <datalog/processing_logic.h>
 
 #include <datalog/datalog_texts.h>
 #include <datalog/last_file.h>
@@ -8,22 +8,22 @@
 
 namespace datalog {
 namespace {
-constexpr int kControlIds[] = {CProcessData::kIdFileName,    CProcessData::kIdBrowse,
-                               CProcessData::kIdDataType,    CProcessData::kIdBeginHour,
-                               CProcessData::kIdBeginMinute, CProcessData::kIdEndHour,
-                               CProcessData::kIdEndMinute,   CProcessData::kIdConvert,
-                               CProcessData::kIdConnect};
+constexpr int kControlIds[] = {ProcessingLogic::kIdFileName,    ProcessingLogic::kIdBrowse,
+                               ProcessingLogic::kIdDataType,    ProcessingLogic::kIdBeginHour,
+                               ProcessingLogic::kIdBeginMinute, ProcessingLogic::kIdEndHour,
+                               ProcessingLogic::kIdEndMinute,   ProcessingLogic::kIdConvert,
+                               ProcessingLogic::kIdConnect};
 
 // A list index as a value, 0 when nothing is selected.
-int Index(connection::IControl* list) {
+int Index(page::IControl* list) {
   const int index = list->Selection();
   return index < 0 ? 0 : index;
 }
 }  // namespace
 
-connection::IControl* CProcessData::C(int id) const { return page_->Control(id); }
+page::IControl* ProcessingLogic::C(int id) const { return page_->Control(id); }
 
-int CProcessData::Create(connection::IPage* page) {
+int ProcessingLogic::Create(page::IPage* page) {
   if (!page) return 0;
   for (int id : kControlIds)
     if (!page->Control(id)) return 0;
@@ -36,7 +36,7 @@ int CProcessData::Create(connection::IPage* page) {
   return UpdateUI();
 }
 
-int CProcessData::UpdateUI() {
+int ProcessingLogic::UpdateUI() {
   if (!page_) return 0;
   const ProcessingSettings& s = shared_.processing;
   C(kIdFileName)->SetText(LastDatalogFileName());
@@ -49,12 +49,12 @@ int CProcessData::UpdateUI() {
   return 1;
 }
 
-void CProcessData::EnableTimeLists() {
+void ProcessingLogic::EnableTimeLists() {
   const bool overtime = C(kIdDataType)->Selection() == kDataOvertime;
   for (int id : {kIdBeginHour, kIdBeginMinute, kIdEndHour, kIdEndMinute}) C(id)->Enable(overtime);
 }
 
-int CProcessData::ChooseSourceFile() {
+int ProcessingLogic::ChooseSourceFile() {
   if (!page_) return 0;
   std::string path;
   if (!dialogs_.ChooseOpen({"*.txt", "*.*"}, &path)) return 1;  // Cancel
@@ -63,13 +63,13 @@ int CProcessData::ChooseSourceFile() {
   return 1;
 }
 
-int CProcessData::FilterEventChanged() {
+int ProcessingLogic::FilterEventChanged() {
   if (!page_) return 0;
   EnableTimeLists();
   return 1;
 }
 
-int CProcessData::StoreAndCheck() {
+int ProcessingLogic::StoreAndCheck() {
   if (!page_) return 0;
   const std::string fileName = C(kIdFileName)->Text();
   SetLastDatalogFileName(fileName);

@@ -1,13 +1,13 @@
-#include <connection/qt_control.h>
+#include <page/qt_control.h>
 
-#include <connection/on_ui_thread.h>
+#include <page/on_ui_thread.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
-namespace connection {
+namespace page {
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -131,4 +131,4 @@ void QtControl::Focus() {
   });
 }
 
-}  // namespace connection
+}  // namespace page

@@ -1,10 +1,10 @@
-#include <datalog/converter.h>
+#include <datalog/conversion_loop.h>
 
 #include <datalog/record_filter.h>
 
 namespace datalog {
 
-int ConvertRecords(CDatalogReader& reader, int announced, ITrackWriter& writer,
+int ConvertRecords(DatalogReader& reader, int announced, ITrackWriter& writer,
                    const ProcessingSettings& filter, int biasMinutes, const ConvertHooks& hooks,
                    bool* writeFailed) {
   bool failed = !writer.Begin();

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace connection {
+namespace page {
 
 // One control of a page. Every control answers every call; a call that means
 // nothing for its kind (the items of a check box) does nothing or gives the
@@ -65,4 +65,4 @@ class IPage {
   virtual IMessages& Messages() = 0;
 };
 
-}  // namespace connection
+}  // namespace page

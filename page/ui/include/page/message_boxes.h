@@ -4,20 +4,20 @@
 // from a link job, a box opens on the window's thread while the job waits.
 #pragma once
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 
 #include <QString>
 
 class QMessageBox;
 class QWidget;
 
-namespace connection {
+namespace page {
 
-class QtMessageBoxes : public IMessages {
+class QtMessages : public IMessages {
  public:
   // parent: the window the boxes belong to; a hidden one (the program is
   // still starting) gives boxes of their own.
-  explicit QtMessageBoxes(QWidget* parent) : parent_(parent) {}
+  explicit QtMessages(QWidget* parent) : parent_(parent) {}
   void Show(const std::string& text, MessageKind kind = MessageKind::kInformation) override;
   bool Ask(const std::string& text) override;
 
@@ -25,7 +25,7 @@ class QtMessageBoxes : public IMessages {
   QWidget* parent_;
 };
 
-// Every QtMessageBoxes of the program hands its boxes to this one instead
+// Every QtMessages of the program hands its boxes to this one instead
 // (tests answer them so); nullptr restores the real boxes. The caller keeps
 // ownership.
 void ReplaceMessageBoxes(IMessages* replacement);
@@ -33,7 +33,7 @@ void ReplaceMessageBoxes(IMessages* replacement);
 // The box a message or question (question = true) would open, not yet shown.
 QMessageBox* NewMessageBox(QWidget* parent, const QString& text, MessageKind kind, bool question);
 
-// The texts of the connection layer through Qt's translations.
+// Every page text through Qt's translations: the one translation hook.
 void InstallQtTranslator();
 
-}  // namespace connection
+}  // namespace page

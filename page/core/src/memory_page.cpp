@@ -1,6 +1,6 @@
-#include <connection/memory_page.h>
+#include <page/memory_page.h>
 
-namespace connection {
+namespace page {
 
 void MemoryControl::SetSelection(int index) {
   selection_ = index >= 0 && index < Count() ? index : -1;
@@ -39,4 +39,4 @@ MemoryControl* MemoryPage::At(int id) {
   return found == controls_.end() ? nullptr : found->second.get();
 }
 
-}  // namespace connection
+}  // namespace page

@@ -3,7 +3,7 @@
 // program's message boxes parented to the page.
 #pragma once
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 
 #include <QObject>
 
@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace connection {
+namespace page {
 
 class QtPage : public QObject, public IPage {
   Q_OBJECT
@@ -39,4 +39,4 @@ class QtPage : public QObject, public IPage {
   std::unique_ptr<IMessages> boxes_;
 };
 
-}  // namespace connection
+}  // namespace page

@@ -1,4 +1,4 @@
-// The user texts of the connection layer in the user's language. Each text is
+// The user texts of every page in the user's language. Each text is
 // marked for Qt's translation tools under its context; the Qt front end
 // installs a translator, the command line prints the texts as they are.
 #pragma once
@@ -10,11 +10,11 @@
 #include <functional>
 #include <string>
 
-namespace connection {
+namespace page {
 
 using TextTranslator = std::function<std::string(const char* context, const char* text)>;
 void SetTextTranslator(TextTranslator translator);
 // The text in the user's language; the text as it is until a translator is in.
 std::string Tr(const char* context, const char* text);
 
-}  // namespace connection
+}  // namespace page

@@ -5,11 +5,11 @@
 // thread while the worker waits.
 #pragma once
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 
 class QWidget;
 
-namespace connection {
+namespace page {
 
 class QtControl : public IControl {
  public:
@@ -35,4 +35,4 @@ class QtControl : public IControl {
   QWidget* widget_;
 };
 
-}  // namespace connection
+}  // namespace page

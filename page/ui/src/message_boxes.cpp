@@ -1,7 +1,7 @@
-#include <connection/message_boxes.h>
+#include <page/message_boxes.h>
 
-#include <connection/on_ui_thread.h>
-#include <connection/texts.h>
+#include <page/on_ui_thread.h>
+#include <page/texts.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <atomic>
 
-namespace connection {
+namespace page {
 namespace {
 
 std::atomic<IMessages*> g_replacement{nullptr};
@@ -64,7 +64,7 @@ QMessageBox* NewMessageBox(QWidget* parent, const QString& text, MessageKind kin
   return box;
 }
 
-void QtMessageBoxes::Show(const std::string& text, MessageKind kind) {
+void QtMessages::Show(const std::string& text, MessageKind kind) {
   if (IMessages* replacement = g_replacement.load()) return replacement->Show(text, kind);
   OnUiThread(Owner(parent_), [&] {
     QMessageBox* box = NewMessageBox(ShownParent(parent_), QString::fromStdString(text), kind, false);
@@ -73,7 +73,7 @@ void QtMessageBoxes::Show(const std::string& text, MessageKind kind) {
   });
 }
 
-bool QtMessageBoxes::Ask(const std::string& text) {
+bool QtMessages::Ask(const std::string& text) {
   if (IMessages* replacement = g_replacement.load()) return replacement->Ask(text);
   return OnUiThread(Owner(parent_), [&] {
     QMessageBox* box = NewMessageBox(ShownParent(parent_), QString::fromStdString(text),
@@ -96,4 +96,4 @@ void InstallQtTranslator() {
   (void)installed;
 }
 
-}  // namespace connection
+}  // namespace page

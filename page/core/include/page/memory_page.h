@@ -3,14 +3,14 @@
 // tests look at what the logic put into it.
 #pragma once
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace connection {
+namespace page {
 
 class MemoryControl : public IControl {
  public:
@@ -61,4 +61,4 @@ class MemoryPage : public IPage {
   IMessages& messages_;
 };
 
-}  // namespace connection
+}  // namespace page

@@ -26,7 +26,7 @@ struct ConvertHooks {
 // handled: a record whose pass ended by a stop, or that could not be
 // written, is not counted. `writeFailed`, when given, tells whether the
 // output failed.
-int ConvertRecords(CDatalogReader& reader, int announced, ITrackWriter& writer,
+int ConvertRecords(DatalogReader& reader, int announced, ITrackWriter& writer,
                    const ProcessingSettings& filter, int biasMinutes, const ConvertHooks& hooks,
                    bool* writeFailed = nullptr);
 

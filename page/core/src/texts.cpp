@@ -1,6 +1,6 @@
-#include <connection/texts.h>
+#include <page/texts.h>
 
-namespace connection {
+namespace page {
 namespace {
 
 TextTranslator& Translator() {
@@ -17,4 +17,4 @@ std::string Tr(const char* context, const char* text) {
   return text;
 }
 
-}  // namespace connection
+}  // namespace page

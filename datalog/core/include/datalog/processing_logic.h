@@ -7,11 +7,11 @@
 #include <datalog/file_dialogs.h>
 #include <datalog/processing_settings.h>
 
-#include <connection/page_controls.h>
+#include <page/page_controls.h>
 
 namespace datalog {
 
-class CProcessData {
+class ProcessingLogic {
  public:
   // Dialog ids of the page's controls.
   enum : int {
@@ -26,11 +26,11 @@ class CProcessData {
     kIdConnect = 1011,
   };
 
-  CProcessData(DatalogShared& shared, IFileDialogs& dialogs) : shared_(shared), dialogs_(dialogs) {}
+  ProcessingLogic(DatalogShared& shared, IFileDialogs& dialogs) : shared_(shared), dialogs_(dialogs) {}
 
   // Every operation gives 1 on success and 0 on failure.
   // Attaches the controls and fills the lists.
-  int Create(connection::IPage* page);
+  int Create(page::IPage* page);
   // Shows the last datalog file and the stored settings; each activation.
   int UpdateUI();
   // "...": an existing datalog file becomes the last datalog file.
@@ -42,12 +42,12 @@ class CProcessData {
   int StoreAndCheck();
 
  private:
-  connection::IControl* C(int id) const;
+  page::IControl* C(int id) const;
   void EnableTimeLists();
 
   DatalogShared& shared_;
   IFileDialogs& dialogs_;
-  connection::IPage* page_ = nullptr;
+  page::IPage* page_ = nullptr;
 };
 
 }  // namespace datalog

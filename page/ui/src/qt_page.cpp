@@ -1,14 +1,14 @@
-#include <connection/qt_page.h>
+#include <page/qt_page.h>
 
-#include <connection/message_boxes.h>
-#include <connection/qt_control.h>
+#include <page/message_boxes.h>
+#include <page/qt_control.h>
 
 #include <QWidget>
 
-namespace connection {
+namespace page {
 
 QtPage::QtPage(QWidget* window)
-    : QObject(window), window_(window), boxes_(std::make_unique<QtMessageBoxes>(window)) {
+    : QObject(window), window_(window), boxes_(std::make_unique<QtMessages>(window)) {
   InstallQtTranslator();
 }
 
@@ -32,4 +32,4 @@ IControl* QtPage::Control(int id) {
 
 IMessages& QtPage::Messages() { return *boxes_; }
 
-}  // namespace connection
+}  // namespace page

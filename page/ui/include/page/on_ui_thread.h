@@ -9,7 +9,7 @@
 
 #include <type_traits>
 
-namespace connection {
+namespace page {
 
 template <typename Call>
 auto OnUiThread(QObject* owner, Call call) -> decltype(call()) {
@@ -24,4 +24,4 @@ auto OnUiThread(QObject* owner, Call call) -> decltype(call()) {
   }
 }
 
-}  // namespace connection
+}  // namespace page
