@@ -35,11 +35,6 @@ inline constexpr const char* kTextFailedToOpenSource =
 inline constexpr const char* kTextFailedToWrite = QT_TRANSLATE_NOOP("Datalog", "Failed to write file");
 // %d: the records handled.
 inline constexpr const char* kTextComplete = QT_TRANSLATE_NOOP("Datalog", "Complete: %d records");
-// The output formats, in the order of the format list.
-inline constexpr const char* kTextFormats[] = {QT_TRANSLATE_NOOP("Datalog", "NMEA"),
-                                               QT_TRANSLATE_NOOP("Datalog", "GPX"),
-                                               QT_TRANSLATE_NOOP("Datalog", "KML")};
-
 // "Complete: %d records" in the user's language.
 std::string CompleteText(int records);
 
