@@ -124,9 +124,12 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
 
   Conversion conversion;
+  if (interrupted) conversion.SetStopCheck(interrupted);
   const char* message = nullptr;
   switch (conversion.Prepare(request, &message)) {
     case Conversion::kFailed:
+      // Ctrl-C while the header was awaited: stopped before anything began.
+      if (interrupted && interrupted()) return kExitOk;
       err << message << "\n";
       return kExitFailed;
     case Conversion::kNothing:
@@ -136,14 +139,21 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
   ConvertHooks hooks;
   if (interrupted) hooks.keepGoing = [&interrupted] { return !interrupted(); };
-  const int handled = conversion.Run(StandardBiasMinutes(), hooks);
+  conversion.Run(StandardBiasMinutes(), hooks);
   const bool complete = conversion.Close();
-  out << CompleteText(handled) << "\n";
+  const ConvertCounts& counts = conversion.Counts();
+  out << CompleteText(counts.records, counts.written, counts.skipped) << "
+";
+  if (!conversion.CountLineMessage().empty()) err << conversion.CountLineMessage() << "
+";
   if (request.split.kind != SplitRule::kNone)
-    for (const auto& file : conversion.Files()) out << file.path << ": " << file.records << " records\n";
-  out << "Format: " << request.format->description << "\n";
+    for (const auto& file : conversion.Files()) out << file.path << ": " << file.records << " records
+";
+  out << "Format: " << request.format->description << "
+";
   if (conversion.EarlyDates() && request.weekRollovers < kMaxWeekRollovers)
-    err << TrNumber(kTextEarlyDatesCommand, request.weekRollovers + 1) << "\n";
+    err << TrNumber(kTextEarlyDatesCommand, request.weekRollovers + 1) << "
+";
   if (!complete) {
     err << (conversion.WriteFailure() ? conversion.WriteFailure() : kTextFailedToWrite) << "\n";
     return kExitFailed;

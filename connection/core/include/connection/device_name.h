@@ -5,6 +5,7 @@
 
 #include <link/cmd_msg.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,14 @@ inline constexpr size_t kDeviceNameMaxChars = kMaxDeviceNameLength;
 std::string ReceiverDeviceName(std::string_view utf8);
 // The receiver's bytes (Latin-1, ending at the first NUL) as UTF-8.
 std::string DisplayDeviceName(std::string_view latin1);
+
+// A name may not hold control characters (C0, DEL, C1): a line feed in it
+// would break every line-based file the name is written into.
+bool IsControlCharacter(uint32_t codePoint);
+// Whether the UTF-8 text of a new name holds one (the rename refuses it).
+bool HasControlCharacter(std::string_view utf8);
+// The receiver's bytes (Latin-1, ending at the first NUL) with each control
+// character replaced by "?", for a name a receiver reports whatever it is.
+std::string WithoutControlCharacters(std::string_view latin1);
 
 }  // namespace connection
