@@ -142,18 +142,13 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
   conversion.Run(StandardBiasMinutes(), hooks);
   const bool complete = conversion.Close();
   const ConvertCounts& counts = conversion.Counts();
-  out << CompleteText(counts.records, counts.written, counts.skipped) << "
-";
-  if (!conversion.CountLineMessage().empty()) err << conversion.CountLineMessage() << "
-";
+  out << CompleteText(counts.records, counts.written, counts.skipped) << "\n";
+  if (!conversion.CountLineMessage().empty()) err << conversion.CountLineMessage() << "\n";
   if (request.split.kind != SplitRule::kNone)
-    for (const auto& file : conversion.Files()) out << file.path << ": " << file.records << " records
-";
-  out << "Format: " << request.format->description << "
-";
+    for (const auto& file : conversion.Files()) out << file.path << ": " << file.records << " records\n";
+  out << "Format: " << request.format->description << "\n";
   if (conversion.EarlyDates() && request.weekRollovers < kMaxWeekRollovers)
-    err << TrNumber(kTextEarlyDatesCommand, request.weekRollovers + 1) << "
-";
+    err << TrNumber(kTextEarlyDatesCommand, request.weekRollovers + 1) << "\n";
   if (!complete) {
     err << (conversion.WriteFailure() ? conversion.WriteFailure() : kTextFailedToWrite) << "\n";
     return kExitFailed;
