@@ -28,25 +28,26 @@ constexpr int kDefaultBaudIndex = 6;  // 57600
 
 // The panels' fields. Binary output shows time of week and week where NMEA
 // output shows date and time.
-#define PANEL_TEXT(text) QT_TRANSLATE_NOOP("merrow::ValuePanel", text)
 ValuePanel::Row date_row() {
-  return {ValueField::Date, PANEL_TEXT("Date:"), ValueField::TimeOfWeek, PANEL_TEXT("TOW:")};
+  return {ValueField::Date, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Date:"), ValueField::TimeOfWeek,
+          QT_TRANSLATE_NOOP("merrow::ValuePanel", "TOW:")};
 }
 ValuePanel::Row time_row() {
-  return {ValueField::Time, PANEL_TEXT("Time:"), ValueField::Week, PANEL_TEXT("Week:")};
+  return {ValueField::Time, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Time:"), ValueField::Week,
+          QT_TRANSLATE_NOOP("merrow::ValuePanel", "Week:")};
 }
 const std::vector<ValuePanel::Row>& full_rows() {
   static const std::vector<ValuePanel::Row> rows = {
       date_row(),
       time_row(),
-      ValuePanel::row(ValueField::Longitude, PANEL_TEXT("Longitude:")),
-      ValuePanel::row(ValueField::Latitude, PANEL_TEXT("Latitude:")),
-      ValuePanel::row(ValueField::Altitude, PANEL_TEXT("Altitude:")),
-      ValuePanel::row(ValueField::Speed, PANEL_TEXT("Speed:")),
-      ValuePanel::row(ValueField::Course, PANEL_TEXT("Course:")),
-      ValuePanel::row(ValueField::Hdop, PANEL_TEXT("HDOP:")),
-      ValuePanel::row(ValueField::Pdop, PANEL_TEXT("PDOP:")),
-      ValuePanel::row(ValueField::FixState, PANEL_TEXT("Fix:")),
+      ValuePanel::row(ValueField::Longitude, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Longitude:")),
+      ValuePanel::row(ValueField::Latitude, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Latitude:")),
+      ValuePanel::row(ValueField::Altitude, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Altitude:")),
+      ValuePanel::row(ValueField::Speed, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Speed:")),
+      ValuePanel::row(ValueField::Course, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Course:")),
+      ValuePanel::row(ValueField::Hdop, QT_TRANSLATE_NOOP("merrow::ValuePanel", "HDOP:")),
+      ValuePanel::row(ValueField::Pdop, QT_TRANSLATE_NOOP("merrow::ValuePanel", "PDOP:")),
+      ValuePanel::row(ValueField::FixState, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Fix:")),
   };
   return rows;
 }
@@ -55,13 +56,12 @@ const std::vector<ValuePanel::Row>& compact_rows() {
   static const std::vector<ValuePanel::Row> rows = {
       date_row(),
       time_row(),
-      ValuePanel::row(ValueField::Longitude, PANEL_TEXT("Longitude:")),
-      ValuePanel::row(ValueField::Latitude, PANEL_TEXT("Latitude:")),
-      ValuePanel::row(ValueField::FixState, PANEL_TEXT("Fix:")),
+      ValuePanel::row(ValueField::Longitude, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Longitude:")),
+      ValuePanel::row(ValueField::Latitude, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Latitude:")),
+      ValuePanel::row(ValueField::FixState, QT_TRANSLATE_NOOP("merrow::ValuePanel", "Fix:")),
   };
   return rows;
 }
-#undef PANEL_TEXT
 
 // The widest text the port indicator shows, so that the row never moves.
 constexpr char kWidestPortText[] = "COM255 missing";

@@ -10,7 +10,7 @@
 #include <monitor/logic/test_request.h>
 #include <monitor/ui/port_combo_box.h>
 #include <monitor/ui/ttff_config_dialog.h>
-#include "window_text.h"
+#include <monitor/ui/ttff_summary_dialog.h>
 
 namespace merrow {
 namespace {
@@ -70,12 +70,34 @@ void MonitorWindow::start_test(const TestPlan& plan) {
   logPath_ = plan.logPath;
   testSettings_ = settings_for_plan(plan);
   ttff_.start(plan);
-  actionButton_->setText(text(ttff_.action_label()));
+  show_action_label();
 }
 
 void MonitorWindow::open_ttff_dialog() {
   TtffConfigDialog dialog(request_from_settings(testSettings_, logPath_), prompt_, this);
   if (dialog.exec() == QDialog::Accepted) start_test(dialog.plan());
+}
+
+void MonitorWindow::show_action_label() {
+  const ActionLabel& action = ttff_.action();
+  QString label;
+  switch (action.kind) {
+    case ActionLabel::Idle: label = tr("Action"); break;
+    case ActionLabel::Times: label = tr("%1 Times").arg(action.count); break;
+    case ActionLabel::Time: label = tr("%1 Time").arg(action.count); break;
+    case ActionLabel::Seconds: label = tr("%1 Sec").arg(action.count); break;
+  }
+  if (actionButton_->text() != label) actionButton_->setText(label);
+}
+
+void MonitorWindow::test_finished() {
+  show_action_label();
+  // Beside the window, which goes on with the receiver; the previous test's
+  // summary gives way to this one.
+  if (testSummary_) testSummary_->close();
+  testSummary_ = new TtffSummaryDialog(ttff_.last_result(), this);
+  testSummary_->setAttribute(Qt::WA_DeleteOnClose);
+  testSummary_->show();
 }
 
 }  // namespace merrow

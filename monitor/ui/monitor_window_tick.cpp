@@ -44,7 +44,7 @@ void MonitorWindow::tick() {
       break;
   }
   if (portLabel_->isVisible() || link_.is_open()) show_port_state();
-  actionButton_->setText(text(ttff_.action_label()));
+  show_action_label();
   if (view_ == kRawView && !paused_) refresh_raw_lines();
 }
 

@@ -8,7 +8,6 @@
 
 #include <monitor/ui/nmea_config_dialog.h>
 #include <monitor/ui/receiver_config_dialog.h>
-#include "window_text.h"
 
 namespace merrow {
 
@@ -17,7 +16,7 @@ QMenu* MonitorWindow::build_tools_menu() {
   menu->addAction(tr("TTFF Test Configuration..."), this, &MonitorWindow::open_ttff_dialog);
   QAction* stop = menu->addAction(tr("Stop TTFF Test"), this, [this] {
     ttff_.stop();
-    actionButton_->setText(text(ttff_.action_label()));
+    show_action_label();
   });
   menu->addSeparator();
   QAction* receiver = menu->addAction(tr("Receiver Configuration..."), this, &MonitorWindow::open_receiver_dialog);

@@ -8,11 +8,13 @@
 #include <memory>
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <monitor/capture_log.h>
 #include <monitor/fix_model.h>
 #include <monitor/ui/link_port.h>
+#include <monitor/ui/ttff_summary_dialog.h>
 #include <monitor/logic/capture_settings.h>
 #include <monitor/logic/nmea_output.h>
 #include <monitor/logic/port_health.h>
@@ -102,6 +104,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   const TestSettings& test_settings() const { return testSettings_; }
   const CaptureSettings& capture_settings() const { return captureSettings_; }
   CaptureLog* capture_log() const { return captureLog_.get(); }
+  // The summary of the last test that ended, while it is open.
+  TtffSummaryDialog* test_summary() const { return testSummary_; }
   double scale() const { return scale_; }
   bool paused() const { return paused_; }
 
@@ -119,6 +123,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   bool data_flowing() override;
   uint64_t now_ms() override;
   LocalTime local_time() override { return current_local_time(); }
+  // Says so in the "TTFF Test" window, with the figures and the files.
+  void test_finished() override;
 
   void build_controls();
   QMenu* build_tools_menu();
@@ -134,6 +140,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   void update_command_controls();
   void clear_models();
   void show_ttff_counter();
+  // The Action button's text: "Action", or the runs or seconds left.
+  void show_action_label();
   void refresh_raw_lines();
   void about_clicked();
   void action_clicked();
@@ -190,6 +198,7 @@ class MonitorWindow : public QDialog, private TtffHost {
   QLabel* portLabel_ = nullptr;
   QLabel* portLamp_ = nullptr;
   QLabel* ttffLabel_ = nullptr;
+  QPointer<TtffSummaryDialog> testSummary_;
   ValuePanel* fullPanel_ = nullptr;
   ValuePanel* compactPanel_ = nullptr;
 };
