@@ -34,11 +34,11 @@ class ConversionTest : public ::testing::Test {
     return path;
   }
 
-  ConvertRequest Request(const std::string& source, unsigned sentences, OutputFormat format = OutputFormat::kNmea) {
+  ConvertRequest Request(const std::string& source, unsigned sentences, const TrackFormat& format = NmeaFormat()) {
     ConvertRequest r;
     r.source = source;
     r.target = DefaultTargetName(source, format);
-    r.format = format;
+    r.format = &format;
     r.sentences = sentences;
     return r;
   }
@@ -237,7 +237,7 @@ TEST_F(ConversionTest, RequestChecksInTheirOrder) {
   EXPECT_STREQ(CheckRequest(r), "Target file name can not be the same with source file name");
   r.target = Path("out.nmea");
   EXPECT_STREQ(CheckRequest(r), "Choose at least one NMEA sentence");
-  r.format = OutputFormat::kGpx;  // GPX carries no sentences
+  r.format = FindTrackFormat("gpx");  // GPX carries no sentences
   EXPECT_EQ(CheckRequest(r), nullptr);
   r.filter.dataType = 9;
   EXPECT_STREQ(CheckRequest(r), "Filter type is incorrect");
@@ -296,13 +296,10 @@ TEST_F(ConversionTest, FullDiskIsAFailureNotACompletion) {
 }
 
 TEST(TargetNames, ExtensionOfTheFileOnly) {
-  EXPECT_EQ(DefaultTargetName("trip.txt", OutputFormat::kNmea), "trip.nmea");
-  EXPECT_EQ(DefaultTargetName("/data/trip.2026.txt", OutputFormat::kGpx), "/data/trip.2026.gpx");
-  EXPECT_EQ(DefaultTargetName("/data/logs.d/trip", OutputFormat::kKml), "/data/logs.d/trip.kml");
-  EXPECT_EQ(FormatFromFileName("/a.b/OUT.GPX"), OutputFormat::kGpx);
-  EXPECT_EQ(FormatFromFileName("out.kml"), OutputFormat::kKml);
-  EXPECT_EQ(FormatFromFileName("out.txt"), OutputFormat::kNmea);
-  EXPECT_EQ(FormatFromFileName("/a.gpx/out"), OutputFormat::kNmea);
+  EXPECT_EQ(DefaultTargetName("trip.txt", NmeaFormat()), "trip.nmea");
+  EXPECT_EQ(DefaultTargetName("/data/trip.2026.txt", *FindTrackFormat("gpx")), "/data/trip.2026.gpx");
+  EXPECT_EQ(DefaultTargetName("/data/logs.d/trip", *FindTrackFormat("kml")), "/data/logs.d/trip.kml");
+  EXPECT_EQ(DefaultTargetName("trip.txt", *FindTrackFormat("geojson")), "trip.geojson");
 }
 
 }  // namespace

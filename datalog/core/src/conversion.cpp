@@ -3,6 +3,7 @@
 #include <datalog/datalog_texts.h>
 #include <datalog/nmea_sentences.h>
 #include <datalog/record_filter.h>
+#include <datalog/track_texts.h>
 
 #include <plat/trace.h>
 
@@ -25,18 +26,22 @@ std::string TrackName(const std::string& path) {
 const char* CheckRequest(const ConvertRequest& r) {
   if (r.target.empty()) return kTextInputFileName;
   if (r.target == r.source) return kTextSameAsSource;
-  if (r.format == OutputFormat::kNmea && !(r.sentences & kSentencesAll)) return kTextChooseSentence;
+  if (!r.format) return kTextFormatUnknown;
+  if (r.format->sentences && !(r.sentences & kSentencesAll)) return kTextChooseSentence;
   if (!IsKnownDataType(r.filter.dataType)) return kTextFilterIncorrect;
+  if (r.split.kind == SplitRule::kGap && (r.split.gapMinutes < 1 || r.split.gapMinutes > kMaxGapMinutes))
+    return kTextGapRange;
+  if (r.weekRollovers < 0 || r.weekRollovers > kMaxWeekRollovers) return kTextRolloverRange;
   return nullptr;
 }
 
-std::string DefaultTargetName(const std::string& source, OutputFormat format) {
+std::string DefaultTargetName(const std::string& source, const TrackFormat& format) {
   // Only a dot of the file's own name starts its extension, not one of a folder.
   const auto slash = source.find_last_of('/');
   const auto dot = source.find_last_of('.');
   std::string base = source;
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
-  return base + FormatExtension(format);
+  return base + format.extension;
 }
 
 Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, const char** message) {
@@ -73,20 +78,27 @@ Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, con
     text = kTextFailedToRead;
     return kFailed;
   }
-  if (!target_.Open(request.target)) {
-    text = kTextOpenFileFailed;
+  OutputPlan plan;
+  plan.source = request.source;
+  plan.target = request.target;
+  plan.format = request.format;
+  plan.options.sentences = request.sentences;
+  plan.options.name = TrackName(request.source);
+  plan.split = request.split;
+  plan.weekRollovers = request.weekRollovers;
+  if (!output_.Open(plan, &text)) {
     reader_.Close();
     return kFailed;
   }
-  writer_ = MakeTrackWriter(request.format, target_, request.sentences, TrackName(request.source));
+  prepared_ = true;
   return kReady;
 }
 
 int Conversion::Run(int biasMinutes, const ConvertHooks& hooks) {
-  if (!writer_) return 0;
+  if (!prepared_) return 0;
   bool failed = false;
   const int handled =
-      ConvertRecords(reader_, announced_, *writer_, request_.filter, biasMinutes, hooks, &failed, &counts_);
+      ConvertRecords(reader_, announced_, output_, request_.filter, biasMinutes, hooks, &failed, &counts_);
   if (failed) writeFailed_ = true;
   // Only a file read to its end tells how many records it holds.
   if (!counts_.stopped && !failed && (!reader_.CountLineValid() || counts_.records != announced_))
@@ -97,12 +109,12 @@ int Conversion::Run(int biasMinutes, const ConvertHooks& hooks) {
 bool Conversion::Close() {
   if (reader_.IsOpen() && !reader_.Close()) plat::Trace("CConvertToNMEAFile: close source file error");
   bool ok = true;
-  if (target_.IsOpen() && !target_.Close()) {
+  if (prepared_ && !output_.Close()) {
     plat::Trace("CConvertToNMEAFile: close target file error");
     ok = false;
     writeFailed_ = true;
   }
-  writer_.reset();
+  prepared_ = false;
   return ok && !writeFailed_;
 }
 

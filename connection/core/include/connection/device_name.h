@@ -3,13 +3,16 @@
 // the other, so that a name is limited by characters, never by UTF-8 bytes.
 #pragma once
 
+#include <link/cmd_msg.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace connection {
 
-inline constexpr size_t kDeviceNameMaxChars = 14;
+// One character is one byte in the receiver, so the limit is the wire's.
+inline constexpr size_t kDeviceNameMaxChars = kMaxDeviceNameLength;
 
 // The first 14 characters of the UTF-8 text as the receiver stores them: a
 // character Latin-1 cannot hold, or a byte that is not UTF-8, becomes "?".

@@ -46,11 +46,6 @@ inline constexpr const char* kTextCountLineWrong =
     QT_TRANSLATE_NOOP("Datalog", "The count line of the file says %1 records, but it holds %2");
 inline constexpr const char* kTextCountLineUnreadable =
     QT_TRANSLATE_NOOP("Datalog", "The count line of the file is no count, but it holds %1 records");
-// The output formats, in the order of the format list.
-inline constexpr const char* kTextFormats[] = {QT_TRANSLATE_NOOP("Datalog", "NMEA"),
-                                               QT_TRANSLATE_NOOP("Datalog", "GPX"),
-                                               QT_TRANSLATE_NOOP("Datalog", "KML")};
-
 // "Complete: %d records" in the user's language.
 std::string CompleteText(int records);
 // "Complete: 200 records, 199 written, 1 unreadable record skipped": the
