@@ -339,6 +339,10 @@ Sind Sie sicher?</translation>
         <source>Failed to factory reset the device</source>
         <translation>Das Gerät konnte nicht auf Werkseinstellungen zurückgesetzt werden</translation>
     </message>
+    <message>
+        <source>The device name can not hold control characters</source>
+        <translation>Der Gerätename darf keine Steuerzeichen enthalten</translation>
+    </message>
 </context>
 <context>
     <name>CNavigationParameters</name>
@@ -603,6 +607,42 @@ Bitte den Pfad der Kartenanwendung prüfen.</translation>
     <message>
         <source>Please input a network port (1-65535), or an address and port</source>
         <translation>Bitte einen Netzwerkport (1–65535) oder Adresse und Port eingeben</translation>
+    </message>
+    <message>
+        <source>Download is interrupted: %1 of %2 records written to %3</source>
+        <translation>Download unterbrochen: %1 von %2 Datensätzen in %3 geschrieben</translation>
+    </message>
+    <message>
+        <source>Download is interrupted: no record came, %1 is left as it was</source>
+        <translation>Download unterbrochen: kein Datensatz kam, %1 bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>Failed to write file: %1</source>
+        <translation>Die Datei konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>, %1 written</source>
+        <translation>, %1 geschrieben</translation>
+    </message>
+    <message>
+        <source>, 1 unreadable record skipped</source>
+        <translation>, 1 unlesbarer Datensatz übersprungen</translation>
+    </message>
+    <message>
+        <source>, %1 unreadable records skipped</source>
+        <translation>, %1 unlesbare Datensätze übersprungen</translation>
+    </message>
+    <message>
+        <source>The count line of the file says %1 records, but it holds %2</source>
+        <translation>Die Anzahlzeile der Datei nennt %1 Datensätze, sie enthält aber %2</translation>
+    </message>
+    <message>
+        <source>The count line of the file is no count, but it holds %1 records</source>
+        <translation>Die Anzahlzeile der Datei ist keine Anzahl; die Datei enthält %1 Datensätze</translation>
+    </message>
+    <message>
+        <source>Failed to write to COM%d</source>
+        <translation>In COM%d konnte nicht geschrieben werden</translation>
     </message>
     <message>
         <source>Unknown file format</source>

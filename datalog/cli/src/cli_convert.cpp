@@ -153,9 +153,12 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
 
   Conversion conversion;
+  if (interrupted) conversion.SetStopCheck(interrupted);
   const char* message = nullptr;
   switch (conversion.Prepare(request, &message)) {
     case Conversion::kFailed:
+      // Ctrl-C while the header was awaited: stopped before anything began.
+      if (interrupted && interrupted()) return kExitOk;
       err << message << "\n";
       return kExitFailed;
     case Conversion::kNothing:
@@ -165,9 +168,11 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
   ConvertHooks hooks;
   if (interrupted) hooks.keepGoing = [&interrupted] { return !interrupted(); };
-  const int handled = conversion.Run(StandardBiasMinutes(), hooks);
+  conversion.Run(StandardBiasMinutes(), hooks);
   const bool complete = conversion.Close();
-  out << CompleteText(handled) << "\n";
+  const ConvertCounts& counts = conversion.Counts();
+  out << CompleteText(counts.records, counts.written, counts.skipped) << "\n";
+  if (!conversion.CountLineMessage().empty()) err << conversion.CountLineMessage() << "\n";
   if (request.split.kind != SplitRule::kNone)
     for (const auto& file : conversion.Files()) out << file.path << ": " << file.records << " records\n";
   out << "Format: " << request.format->description << "\n";

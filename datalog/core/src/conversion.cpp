@@ -51,6 +51,8 @@ Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, con
   if (text) return kFailed;
   request_ = request;
   writeFailed_ = false;
+  counts_ = {};
+  countLine_.clear();
   // Another spelling of the source ("./trip.txt", a link) is the source too:
   // opening it as the target would empty the file being read.
   std::error_code ec;
@@ -62,10 +64,19 @@ Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, con
     text = kTextFailedToOpenSource;
     return kFailed;
   }
+  reader_.SetStopCheck(stopCheck_);
   announced_ = reader_.ReadHeader(&text);
-  if (announced_ < 1) {
+  if (announced_ < 0) {
     reader_.Close();
-    return announced_ < 0 ? kFailed : kNothing;
+    return kFailed;
+  }
+  // A count of 0 means nothing only when no record follows it.
+  if (announced_ == 0 && reader_.AtEnd()) {
+    const bool valid = reader_.CountLineValid();
+    reader_.Close();
+    if (valid) return kNothing;
+    text = kTextFailedToRead;
+    return kFailed;
   }
   OutputPlan plan;
   plan.source = request.source;
@@ -86,8 +97,12 @@ Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, con
 int Conversion::Run(int biasMinutes, const ConvertHooks& hooks) {
   if (!prepared_) return 0;
   bool failed = false;
-  const int handled = ConvertRecords(reader_, announced_, output_, request_.filter, biasMinutes, hooks, &failed);
+  const int handled =
+      ConvertRecords(reader_, announced_, output_, request_.filter, biasMinutes, hooks, &failed, &counts_);
   if (failed) writeFailed_ = true;
+  // Only a file read to its end tells how many records it holds.
+  if (!counts_.stopped && !failed && (!reader_.CountLineValid() || counts_.records != announced_))
+    countLine_ = CountLineText(reader_.CountLineValid(), announced_, counts_.records);
   return handled;
 }
 

@@ -214,14 +214,20 @@ int CConvertToNMEAFile::ConvertEnded() {
     job_.reset();
   }
   const bool complete = conversion_.Close();
-  page_->Messages().Show(EndText());
-  if (!complete) page_->Messages().Show(Tr(conversion_.WriteFailure() ? conversion_.WriteFailure() : kTextFailedToWrite));
+  const std::string text = EndText();
+  const bool countWrong = !conversion_.CountLineMessage().empty();
+  page_->Messages().Show(text, countWrong ? page::MessageKind::kWarning : page::MessageKind::kInformation);
+  if (!complete)
+    page_->Messages().Show(Tr(conversion_.WriteFailure() ? conversion_.WriteFailure() : kTextFailedToWrite),
+                           page::MessageKind::kError);
   UpdateControls();
   return 1;
 }
 
 std::string CConvertToNMEAFile::EndText() const {
-  std::string text = CompleteText(result_.load());
+  const ConvertCounts& counts = conversion_.Counts();
+  std::string text = CompleteText(counts.records, counts.written, counts.skipped);
+  if (!conversion_.CountLineMessage().empty()) text += "\n" + conversion_.CountLineMessage();
   const auto& files = conversion_.Files();
   if (files.size() > 1) text += "\n" + TrNumber(kTextFilesWritten, static_cast<int>(files.size()));
   if (conversion_.EarlyDates() && rollovers_ < kMaxWeekRollovers)

@@ -11,6 +11,7 @@
 #include <datalog/track_formats.h>
 #include <datalog/track_output.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,14 @@ class Conversion {
   const std::vector<TrackOutput::File>& Files() const { return output_.Files(); }
   // A date before 2010 was written: the receiver may count weeks from 1999.
   bool EarlyDates() const { return output_.EarlyDates(); }
+  // What the last Run did.
+  const ConvertCounts& Counts() const { return counts_; }
+  // The source's count line did not match the records it holds (read to
+  // its end): the text that says so, else empty.
+  const std::string& CountLineMessage() const { return countLine_; }
+  // Asked while the source is read, the header included: true gives up as
+  // at the end of the file (Ctrl-C on a source that never ends).
+  void SetStopCheck(std::function<bool()> stop) { stopCheck_ = std::move(stop); }
 
  private:
   ConvertRequest request_;
@@ -69,6 +78,9 @@ class Conversion {
   bool prepared_ = false;  // Prepare opened the output; Close not yet called
   int announced_ = 0;
   bool writeFailed_ = false;
+  ConvertCounts counts_;
+  std::string countLine_;
+  std::function<bool()> stopCheck_;
 };
 
 }  // namespace datalog

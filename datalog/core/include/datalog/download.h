@@ -118,7 +118,11 @@ class CDownload {
   void ApplyEnableRules();
   void ShowCounts();
   void Show(const char* text);
-  void ShowText(const std::string& text);
+  void ShowText(const std::string& text,
+                page::MessageKind kind = page::MessageKind::kInformation);
+  // The closing message: the count of a complete download, or what was
+  // written of an interrupted one, and why.
+  void ShowOutcome();
   bool Ask(const char* text);
   void EndFile();
   void RestoreSpeed(bool quiet);
@@ -154,6 +158,7 @@ class CDownload {
   DownloadOutcome outcome_;
   DownloadOutcome finalOutcome_;  // written by the job before it ends; read after the join
   bool exitPending_ = false;      // the job's end is not yet handled
+  bool published_ = false;        // the file was put in place
   std::atomic<bool> stopFlag_{false};
   std::atomic<bool> writerDone_{false};
   std::unique_ptr<CJobThread> job_;
