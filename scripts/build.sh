@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Configures and builds everything into ./build.
-#   scripts/build.sh [--sanitize=thread|address] [--build-dir=DIR]
+# Configures and builds everything into ./build; with --sanitize (or
+# --sanitize=address) into ./build-asan with AddressSanitizer and UBSan, with
+# --sanitize=thread into ./build-tsan with ThreadSanitizer.
+#   scripts/build.sh [--sanitize[=address|thread]] [--build-dir=DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-dir="$top/build"
+dir=$top/build
 options=()
 for arg in "$@"; do
   case "$arg" in
-    --sanitize=*) options+=(-DORLETTA_SANITIZE="${arg#--sanitize=}") ;;
+    --sanitize | --sanitize=address)
+      dir=$top/build-asan
+      options=(-DORLETTA_SANITIZE=address)
+      ;;
+    --sanitize=thread)
+      dir=$top/build-tsan
+      options=(-DORLETTA_SANITIZE=thread)
+      ;;
     --build-dir=*) dir=${arg#--build-dir=} ;;
     *) echo "build.sh: unknown argument $arg" >&2; exit 2 ;;
   esac

@@ -3,6 +3,7 @@
 #include "port_list.h"
 
 #include <connection/connection_manager.h>
+#include <connection/device_name.h>
 #include <plat/trace.h>
 
 #include <QGridLayout>
@@ -41,7 +42,7 @@ void CManualConnect::BuildControls() {
   auto* nameGroup = new QGroupBox(tr("Device Name"), this);
   auto* nameEdit = new QLineEdit(nameGroup);
   add(B::kIdDeviceName, nameEdit, "deviceNameEdit");
-  nameEdit->setMaxLength(kDeviceNameMaxChars);
+  nameEdit->setMaxLength(int(connection::kDeviceNameMaxChars));
   auto* change = new QPushButton(tr("Change"), nameGroup);
   add(B::kIdChange, change, "changeButton");
   auto* nameLayout = new QHBoxLayout(nameGroup);

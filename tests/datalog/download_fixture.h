@@ -27,12 +27,16 @@
 
 class ScriptedBoxes : public page::IMessages {
  public:
-  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
+  void Show(const std::string& text, page::MessageKind kind) override {
+    shown.push_back(text);
+    kinds.push_back(kind);
+  }
   bool Ask(const std::string& text) override {
     asked.push_back(text);
     return answer;
   }
   std::vector<std::string> shown;
+  std::vector<page::MessageKind> kinds;
   std::vector<std::string> asked;
   bool answer = true;
 };
@@ -117,6 +121,10 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+inline void WriteFileText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 // The records' part of a datalog text file, as the records should read.
 inline std::string ExpectedBlocks(const std::vector<datalog::DatalogRecord>& records) {
   std::string text;
@@ -127,11 +135,13 @@ inline std::string ExpectedBlocks(const std::vector<datalog::DatalogRecord>& rec
 
 class DownloadFixture : public ::testing::Test {
  protected:
-  void StartReceiver(const std::vector<datalog::DatalogRecord>& records, int baud = 57600) {
+  void StartReceiver(const std::vector<datalog::DatalogRecord>& records, int baud = 57600,
+                     const std::string& name = "TestLogger") {
     log = records;
     std::vector<Bytes> raw;
     for (const auto& r : records) raw.push_back(RecordBytes(r));
     peer = std::make_unique<DatalogPeer>(pty, raw, 0.875f);
+    peer->SetIdentity(name, "3.13.1.56");
     ASSERT_EQ(manager.Connect(kDatalogCom, baud), 1);
     ASSERT_EQ(download.Create(&page), 1);
     download.SetClock([] {

@@ -7,9 +7,11 @@
 #include <link/cmd_msg.h>
 #include <plat/trace.h>
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace datalog {
@@ -56,6 +58,7 @@ struct CDownload::Transfer {
   std::atomic<bool> stop{false};
   std::atomic<bool> writerDone{false};
   uint32_t previousBaud = kTransferBaud;
+  bool published = false;     // the file was put in place
   int switchFailedPort = 0;   // the port could not be set to the transfer speed
   int restoreFailedPort = 0;  // nor back to its own
 
@@ -102,8 +105,8 @@ CDownload::~CDownload() { LetGo(); }
 
 void CDownload::Show(const char* text) { ShowText(Tr(text)); }
 
-void CDownload::ShowText(const std::string& text) {
-  if (page_) page_->Messages().Show(text);
+void CDownload::ShowText(const std::string& text, page::MessageKind kind) {
+  if (page_) page_->Messages().Show(text, kind);
 }
 
 bool CDownload::Ask(const char* text) { return page_ && page_->Messages().Ask(Tr(text)); }
@@ -243,8 +246,12 @@ int CDownload::StartTransfer() {
   }
   SetLastDatalogFileName(fileNameText_);
   if (!transfer->file.WriteHeader(now, manager_.DeviceName(), recorded_)) {
+    const int error = transfer->file.WriteError();
     transfer->file.Close();
-    Show(kTextOpenFileFailed);
+    if (error)
+      ShowText(FillIn(Tr(kTextWriteFailedBecause), {std::strerror(error)}), page::MessageKind::kError);
+    else
+      Show(kTextOpenFileFailed);
     return 0;
   }
 
@@ -326,12 +333,37 @@ int CDownload::WaitForWriteLog() {
 
 void CDownload::EndFile(Transfer& transfer, DownloadOutcome* outcome) {
   if (!transfer.file.IsOpen()) return;
-  const bool trailer = transfer.file.WriteTrailer(outcome->written, outcome->complete);
+  // Without a record the new file was never put in place: closing removes
+  // it, and an earlier file of that name stays as it was.
+  transfer.published = transfer.file.Published();
+  const bool trailer = transfer.published && transfer.file.WriteTrailer(outcome->written, outcome->complete);
   const bool closed = transfer.file.Close();
   if (!closed) plat::Trace("CDownload: close file error");
   // A file that did not reach the disk whole is not a complete download:
   // the receiver's log must then stay where it is.
-  if (!trailer || !closed) outcome->complete = false;
+  if (!trailer || !closed) {
+    outcome->complete = false;
+    if (!outcome->writeError) outcome->writeError = transfer.file.WriteError();
+  }
+}
+
+void CDownload::ShowOutcome() {
+  using page::MessageKind;
+  if (outcome_.complete) {
+    ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)));
+    return;
+  }
+  std::string text;
+  if (outcome_.writeError) text = FillIn(Tr(kTextWriteFailedBecause), {std::strerror(outcome_.writeError)}) + "\n";
+  if (!published_) {
+    text += FillIn(Tr(kTextDownloadNothing), {fileNameText_});
+  } else {
+    // What the receiver holds: its count, or more when it sent more.
+    const uint32_t holds = std::max(recorded_, outcome_.received);
+    text += FillIn(Tr(kTextDownloadInterrupted),
+                   {std::to_string(outcome_.written), std::to_string(holds), fileNameText_});
+  }
+  ShowText(text, outcome_.writeError ? MessageKind::kError : MessageKind::kWarning);
 }
 
 bool CDownload::RestoreSpeed(connection::CConnectionManager& manager, Transfer& transfer) {
@@ -356,8 +388,9 @@ int CDownload::DownloadThreadExit() {
     ShowText(connection::FailedToOpenText(transfer->restoreFailedPort));
     result = 0;
   }
+  published_ = transfer->published;
   if (outcome_.complete && deleteAfter_ && !stopped_) Delete();
-  ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)));
+  ShowOutcome();
   progress_ = 0;
   DownloadProgress(0);
   if (progressObserver_) progressObserver_(0, outcome_.received);

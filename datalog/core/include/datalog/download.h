@@ -116,7 +116,11 @@ class CDownload {
   int Deleted(uint32_t result);
   void ShowCounts();
   void Show(const char* text);
-  void ShowText(const std::string& text);
+  void ShowText(const std::string& text,
+                page::MessageKind kind = page::MessageKind::kInformation);
+  // The closing message: the count of a complete download, or what was
+  // written of an interrupted one, and why.
+  void ShowOutcome();
   bool Ask(const char* text);
   // On the owner's thread, at the job's end.
   static void EndFile(Transfer& transfer, DownloadOutcome* outcome);
@@ -146,6 +150,7 @@ class CDownload {
   bool deleteAfter_ = false;
 
   DownloadOutcome outcome_;
+  bool published_ = false;  // the file was put in place
   bool querying_ = false;
   bool stopped_ = false;  // the user's Stop: no delete after it
   // Shared with the job on the owner's thread, which keeps it while it runs.
