@@ -18,9 +18,16 @@
 namespace {
 
 constexpr uint8_t kAck = 0x06;
-constexpr qint64 kStallLimitMs = 50;
+// A window that waited for the receiver would stand still at least for the
+// shortest of its waits: the 200 ms pause between two Acks (a read's time-out
+// is 2000 ms, a logout's pause 600 ms). On a quiet machine the stalls stay
+// far below 50 ms; a loaded one adds its own gaps, measured beside them.
+constexpr qint64 kShortestReceiverWaitMs = 200;
 
 // The longest time the window's thread went without turning, from start.
+// Beside it a plain thread that only sleeps 5 ms at a time measures what the
+// machine itself costs meanwhile (a loaded machine deschedules any thread
+// for tens of milliseconds); the window is held to the limit beyond that.
 class StallMeter {
  public:
   StallMeter() {
@@ -32,15 +39,46 @@ class StallMeter {
     });
     clock_.start();
     ticker_.start();
+    reference_ = std::thread([this] {
+      auto last = std::chrono::steady_clock::now();
+      while (!stop_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto now = std::chrono::steady_clock::now();
+        const qint64 gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+        if (gap > machine_) machine_ = gap;
+        last = now;
+      }
+    });
+  }
+  ~StallMeter() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (reference_.joinable()) reference_.join();
   }
   qint64 LongestMs() const { return std::max(longest_, clock_.elapsed() - last_); }
+  // The longest gap of the thread that only sleeps.
+  qint64 MachineMs() const { return machine_; }
 
  private:
   QTimer ticker_;
   QElapsedTimer clock_;
   qint64 last_ = 0;
   qint64 longest_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<qint64> machine_{0};
+  std::thread reference_;
 };
+
+// The window's stall beyond what the machine took from every thread.
+void CheckStall(const char* what, StallMeter& meter) {
+  meter.Stop();
+  const qint64 stall = meter.LongestMs();
+  const qint64 machine = meter.MachineMs();
+  qInfo("%s: longest stall of the window %lld ms (a sleeping thread's longest gap %lld ms)", what,
+        static_cast<long long>(stall), static_cast<long long>(machine));
+  QVERIFY2(stall - machine < kShortestReceiverWaitMs,
+           qPrintable(QString("the window stood still %1 ms").arg(stall)));
+}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,21 +99,23 @@ class StallTest : public QObject {
     QVERIFY(gps.started);
     SheetUnderTest ui;
     ui.SelectPort(3);
-    // The receiver answers the login up to its first Ack, then nothing.
+    // The receiver answers the login up to its first Ack, then nothing. The
+    // login's first three replies come late, so that the fault is in place
+    // once the Ack is in and before anything after it is answered.
+    gps.receiver.DelayReplies(std::chrono::milliseconds(300), 3);
     std::thread silencer([&] {
       gps.receiver.WaitFor([&] { return gps.FramesWithId(kAck) > 0; }, std::chrono::seconds(30));
-      gps.receiver.SetSilent(true);
+      gps.receiver.InjectReplyFault(sim::ReplyFault::Drop, sim::Receiver::kForever);
     });
     StallMeter meter;
     QTest::mouseClick(ui.Control<QPushButton>("connectButton"), Qt::LeftButton);
     const bool settled = SettleLink(ui.manager);
-    const qint64 stall = meter.LongestMs();
+    meter.Stop();
     silencer.join();
-    qInfo("connect, silent after the first Ack: longest stall %lld ms", static_cast<long long>(stall));
     QVERIFY(settled);
     QVERIFY(ui.ShowsNotConnected());
     QCOMPARE(messages.shown, QStringList{"Failed to set up connection "});
-    QVERIFY2(stall < kStallLimitMs, qPrintable(QString("the window stood still %1 ms").arg(stall)));
+    CheckStall("connect, silent after the first Ack", meter);
   }
 
   void checkingAWrongPasswordAgainstASilentReceiver() {
@@ -98,12 +138,11 @@ class StallTest : public QObject {
     const bool settled = SettleLink(ui.manager);
     QVERIFY(wrong.opened());
     QVERIFY(meter);
-    const qint64 stall = meter->LongestMs();
-    qInfo("wrong password, silent receiver: longest stall %lld ms", static_cast<long long>(stall));
+    meter->Stop();
     QVERIFY(settled);
     QVERIFY(ui.ShowsNotConnected());
     QVERIFY(messages.shown.contains("Incorrect password !"));
-    QVERIFY2(stall < kStallLimitMs, qPrintable(QString("the window stood still %1 ms").arg(stall)));
+    CheckStall("wrong password, silent receiver", *meter);
   }
 
   void closingTheWindowDuringADownload() {
@@ -135,7 +174,7 @@ class StallTest : public QObject {
       qobject_cast<QLineEdit*>(download->ControlWidget(D::kIdFileName))->setText(QString::fromStdString(file));
       qobject_cast<QCheckBox*>(download->ControlWidget(D::kIdProcessAfter))->setChecked(false);
       QTest::mouseClick(qobject_cast<QPushButton*>(download->ControlWidget(D::kIdStart)), Qt::LeftButton);
-      QTRY_VERIFY_WITH_TIMEOUT(download->Logic().Progress() > 0, 30000);
+      QTRY_VERIFY2_WITH_TIMEOUT(download->Logic().Progress() > 0, qPrintable(messages.shown.join(" | ")), 30000);
 
       StallMeter meter;
       QElapsedTimer closing;
@@ -143,10 +182,8 @@ class StallTest : public QObject {
       sheet.reset();  // the window closes while the job still reads
       const qint64 closed = closing.elapsed();
       QTest::qWait(20);  // the window's thread turns again
-      const qint64 stall = meter.LongestMs();
-      qInfo("closing during a download: window gone in %lld ms, longest stall %lld ms",
-            static_cast<long long>(closed), static_cast<long long>(stall));
-      QVERIFY2(stall < kStallLimitMs, qPrintable(QString("the window stood still %1 ms").arg(stall)));
+      qInfo("closing during a download: the window was gone after %lld ms", static_cast<long long>(closed));
+      CheckStall("closing during a download", meter);
       QVERIFY(manager.DownloadActive());  // the job goes on without the window
     }
     // The job finishes the file on the link's owner.

@@ -40,7 +40,7 @@ void CConnectionManager::Abort(uint32_t logoutPauseMs) {
   CancelAttempt();
 }
 
-int CConnectionManager::OpenPortForAttempt(int port, int baud) {
+int CConnectionManager::OpenPortForAttempt(int port, int baud, std::string* why) {
   // Never leave a logged-in receiver behind when a new attempt starts.
   if (IsLoggedIn()) DisconnectOnLink();
   loggedIn_ = 0;
@@ -48,7 +48,10 @@ int CConnectionManager::OpenPortForAttempt(int port, int baud) {
   passwordRequired_ = 0;
   batteryFailures_ = 0;
   if (port < 0 || baud <= 0) return 0;
-  return link_.OpenPort(uint32_t(baud), port) == 0 ? 1 : 0;
+  if (link_.OpenPort(uint32_t(baud), port) == 0) return 1;
+  // The failure is known on this thread only: its words travel with the result.
+  *why = plat::OpenFailureTextForCom(port);
+  return 0;
 }
 
 void CConnectionManager::Connect(int port, int baud, std::function<void(int)> done) {
@@ -58,15 +61,19 @@ void CConnectionManager::Connect(int port, int baud, std::function<void(int)> do
   }
   attempting_ = true;
   cancel_ = false;
-  auto opened = std::make_shared<int>(0);
+  struct Opening {
+    int opened = 0;
+    std::string why;
+  };
+  auto opening = std::make_shared<Opening>();
   owner_.Run(
-      JobKind::kUser, [this, port, baud, opened] { *opened = OpenPortForAttempt(port, baud); },
-      [this, port, baud, opened, done = std::move(done)]() mutable {
-        if (!*opened) {
+      JobKind::kUser, [this, port, baud, opening] { opening->opened = OpenPortForAttempt(port, baud, &opening->why); },
+      [this, port, baud, opening, done = std::move(done)]() mutable {
+        if (!opening->opened) {
           if (port >= 0 && baud > 0) {
             Show(FailedToOpenText(port));
             // A cause the user can fix (permission, another program) gets its own words.
-            if (const std::string why = plat::OpenFailureTextForCom(port); !why.empty()) Show(why);
+            if (!opening->why.empty()) Show(opening->why);
           }
           return Fail(std::move(done));
         }
@@ -127,11 +134,8 @@ void CConnectionManager::AskPassword(std::function<void(int)> done) {
     state_ = kRefused;
     return Fail(std::move(done));
   }
-  // The keep-alive is a request like any other; while the owner is still on
-  // an earlier one, a second would only queue behind it.
-  auto keepAlive = [this] {
-    if (!owner_.Busy()) owner_.Post([this] { KeepAlive(); });
-  };
+  // The keep-alive is a request like any other, in its turn.
+  auto keepAlive = [this] { owner_.Post([this] { KeepAlive(); }); };
   passwordPrompt_->Ask(keepAlive, [this, done = std::move(done)](bool ok, const std::string& typed) mutable {
     if (!ok) {
       state_ = kRefused;
