@@ -53,8 +53,10 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() {
   if (listenFd_ >= 0) ::close(listenFd_);
-  // Only the holder of the lock removes the socket: it is the one it made.
+  // Only the holder of the lock removes the socket and the lock file, before
+  // it lets the lock go: they are the ones it made.
   if (!socketPath_.isEmpty()) ::unlink(QFile::encodeName(socketPath_).constData());
+  if (!lockPath_.isEmpty()) ::unlink(lockPath_.constData());
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -72,34 +74,51 @@ QString SingleInstance::PathFor(const char* suffix) {
   return QDir(folder).filePath(ServerName() + QLatin1String(suffix));
 }
 
+int SingleInstance::TryLock(const QByteArray& path) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (lockFd_ < 0) lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) return -1;
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return 0;
+      ::close(lockFd_);
+      lockFd_ = -1;
+      return -1;
+    }
+    // A first instance removes the file as it ends: the lock counts only on
+    // the file the path names now.
+    struct stat held, named;
+    if (::fstat(lockFd_, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return 1;
+    ::close(lockFd_);
+    lockFd_ = -1;
+  }
+  return -1;
+}
+
 bool SingleInstance::Claim() {
   const QString socketPath = PathFor(".socket");
   const QByteArray lockPath = QFile::encodeName(PathFor(".lock"));
   // Two starts at the same moment cannot both take the lock: the one that
   // does is the first, whatever the socket file says.
-  lockFd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (lockFd_ >= 0 && flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) {
+  int locked = TryLock(lockPath);
+  // Taken: the first instance listens right after taking it.
+  for (int waited = 0; locked == 0; waited += kAskEveryMs) {
+    if (AskOtherToActivate(socketPath)) return false;
+    if (waited >= kAskForMs) {
+      // A first instance that holds the lock but never answers: start
+      // rather than never, without listening in its place.
       ::close(lockFd_);
       lockFd_ = -1;
+      return true;
     }
-    // Taken: the first instance listens right after taking it.
-    for (int waited = 0; lockFd_ >= 0; waited += kAskEveryMs) {
-      if (AskOtherToActivate(socketPath)) return false;
-      if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) break;  // it ended meanwhile
-      if (waited >= kAskForMs) {
-        // A first instance that holds the lock but never answers: start
-        // rather than never, without listening in its place.
-        ::close(lockFd_);
-        lockFd_ = -1;
-        return true;
-      }
-      PauseMs(kAskEveryMs);
-    }
+    PauseMs(kAskEveryMs);
+    locked = TryLock(lockPath);  // it may have ended meanwhile
   }
   // Without a lock (a folder we may not write) we still start; another
   // instance that listens is asked first.
-  if (lockFd_ < 0 && AskOtherToActivate(socketPath)) return false;
+  if (locked < 0 && AskOtherToActivate(socketPath)) return false;
+  if (locked > 0) lockPath_ = lockPath;
   Listen(socketPath);
   return true;
 }
@@ -132,7 +151,7 @@ void SingleInstance::Listen(const QString& socketPath) {
     return;
   }
   listenFd_ = fd;
-  if (lockFd_ >= 0) socketPath_ = socketPath;
+  if (!lockPath_.isEmpty()) socketPath_ = socketPath;
   notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::OnConnection);
 }

@@ -1,10 +1,12 @@
-// Two real tavrin processes: the second start brings the first to the front
-// and ends; a start on another machine root is a program of its own.
+// Real tavrin processes: the second start brings the first to the front and
+// ends; a start on another machine root is a program of its own; and what a
+// started tavrin has loaded.
 #include "../platform/temp_root.h"
 
 #include <connection/connection_manager.h>
 #include <plat/registry.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -94,6 +96,21 @@ class SecondInstanceTest : public QObject {
     QVERIFY(again.process.waitForFinished(kStartMs));
     QCOMPARE(again.process.exitCode(), 0);
     QVERIFY(next.Says("brought to front"));
+  }
+
+  // The single instance needs no network library and the icon no SVG
+  // engine: neither is in the process once its window is painted.
+  void startsWithoutTheNetworkLibraryOrTheSvgIconEngine() {
+    TempRoot root;
+    QVERIFY(PrepareRoot());
+    Tavrin tavrin(root.path());
+    QVERIFY(tavrin.Says("first paint"));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(tavrin.process.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    QVERIFY(loaded.contains("libQt6Widgets"));  // the list is the process's
+    QVERIFY2(!loaded.contains("libQt6Network"), "Qt Network is loaded");
+    QVERIFY2(!loaded.contains("libqsvgicon"), "the SVG icon engine is loaded");
   }
 
   void anotherMachineRootIsAnotherProgram() {
