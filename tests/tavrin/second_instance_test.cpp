@@ -77,6 +77,25 @@ class SecondInstanceTest : public QObject {
     QCOMPARE(first.process.state(), QProcess::Running);
   }
 
+  // A first instance that was killed leaves its socket file behind; its lock
+  // went with it, so the next start is the first and answers in turn.
+  void aKilledFirstInstanceLeavesNothingInTheWay() {
+    TempRoot root;
+    QVERIFY(PrepareRoot());
+    {
+      Tavrin killed(root.path());
+      QVERIFY(killed.Says("first paint"));
+      killed.process.kill();
+      QVERIFY(killed.process.waitForFinished(kStartMs));
+    }
+    Tavrin next(root.path());
+    QVERIFY(next.Says("first paint"));
+    Tavrin again(root.path());
+    QVERIFY(again.process.waitForFinished(kStartMs));
+    QCOMPARE(again.process.exitCode(), 0);
+    QVERIFY(next.Says("brought to front"));
+  }
+
   void anotherMachineRootIsAnotherProgram() {
     TempRoot rootA;
     QVERIFY(PrepareRoot());

@@ -123,7 +123,7 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
   // A switch to SiRF is asked first; the queue is empty, so it is cancelled.
   Find<QAbstractButton>(navigation, CNavParam::kIdSirfMode)->click();
   Find<QAbstractButton>(navigation, CNavParam::kIdOk)->click();
-  manager.Jobs().WaitIdle([] { QApplication::processEvents(); });  // OK runs as a link job
+  SettleLink(manager);  // OK's sending is a request to the link's owner
   (*seen)[QStringLiteral("protocol question")] = messages.asked.value(0);
   Find<QAbstractButton>(navigation, CNavParam::kIdNmeaMode)->click();
 

@@ -42,7 +42,7 @@ class DownloadPageTest : public QObject {
  private:
   // Connects the sheet's manager and brings the Download page forward.
   static datalog::CDownloadData* OpenDownloadPage(SheetUnderTest& ui) {
-    if (ui.manager.Connect(kCom, 57600) != 1) return nullptr;
+    if (ConnectAndSettle(ui.manager, kCom) != 1) return nullptr;
     auto* page = ui.sheet.DownloadPage();
     const int index = ui.sheet.Tabs()->indexOf(ui.sheet.Pages()[6]);
     if (index < 0) return nullptr;
