@@ -1,6 +1,7 @@
 #include "main_sheet.h"
 
 #include "about_page.h"
+#include "app_icon.h"
 #include "bench_probe.h"
 #include "connecting_dialog.h"
 #include "manual_connect_page.h"
@@ -175,7 +176,7 @@ void CMainDlg::OnInitDialog() {
   manager_.Init();
   ActivateCurrentPage();
   connect(tabs_, &QTabWidget::currentChanged, this, &CMainDlg::OnCurrentChanged);
-  setWindowIcon(QIcon(QStringLiteral(":/tavrin/tavrin.svg")));
+  setWindowIcon(TavrinIcon());
 }
 
 void CMainDlg::ActivateCurrentPage() {

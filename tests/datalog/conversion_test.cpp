@@ -202,7 +202,7 @@ TEST_F(ConversionTest, OddAndUnreadableRecordsCostThemselvesAlone) {
   const size_t block = text.find("Record: 41\n");
   text.replace(text.find("Hour:", block), 5, "Hours:");  // unreadable
   WriteFile(Path("trip.txt"), text);
-  for (OutputFormat format : {OutputFormat::kNmea, OutputFormat::kGpx, OutputFormat::kKml}) {
+  for (const TrackFormat& format : TrackFormats()) {
     Conversion conversion;
     ASSERT_EQ(conversion.Prepare(Request(Path("trip.txt"), kSentenceGGA, format), nullptr), Conversion::kReady);
     EXPECT_EQ(conversion.Run(0, {}), 200);
