@@ -6,6 +6,7 @@
 
 #include <datalog/download.h>
 #include <datalog/download_page.h>
+#include <link/cmd_msg.h>
 
 #include <QCheckBox>
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr uint8_t kAck = 0x06;
 // A window that waited for the receiver would stand still at least for the
 // shortest of its waits: the 200 ms pause between two Acks (a read's time-out
 // is 2000 ms, a logout's pause 600 ms). On a quiet machine the stalls stay
@@ -104,7 +104,7 @@ class StallTest : public QObject {
     // once the Ack is in and before anything after it is answered.
     gps.receiver.DelayReplies(std::chrono::milliseconds(300), 3);
     std::thread silencer([&] {
-      gps.receiver.WaitFor([&] { return gps.FramesWithId(kAck) > 0; }, std::chrono::seconds(30));
+      gps.receiver.WaitFor([&] { return gps.FramesWithId(kCmdAck) > 0; }, std::chrono::seconds(30));
       gps.receiver.InjectReplyFault(sim::ReplyFault::Drop, sim::Receiver::kForever);
     });
     StallMeter meter;
@@ -169,6 +169,7 @@ class StallTest : public QObject {
 
       datalog::CDownloadData* download = sheet->DownloadPage();
       QVERIFY(download);
+      sheet->Tabs()->setCurrentIndex(sheet->Tabs()->indexOf(sheet->Pages()[6]));
       using D = datalog::CDownload;
       qobject_cast<QComboBox*>(download->ControlWidget(D::kIdMode))->setCurrentIndex(D::kDownloadOnly);
       qobject_cast<QLineEdit*>(download->ControlWidget(D::kIdFileName))->setText(QString::fromStdString(file));
