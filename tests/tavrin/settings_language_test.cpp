@@ -89,6 +89,7 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
 
   QTest::mouseClick(sheet->ConnectionPage()->findChild<QPushButton*>(QStringLiteral("connectButton")),
                     Qt::LeftButton);
+  QVERIFY(SettleLink(manager));  // the connection's result comes back as a queued call
   QVERIFY(manager.Link().IsOpen());
   (*seen)[QStringLiteral("connected")] = messages.shown.value(0);
   messages.shown.clear();

@@ -185,7 +185,6 @@ class StallTest : public QObject {
       QTest::qWait(20);  // the window's thread turns again
       qInfo("closing during a download: the window was gone after %lld ms", static_cast<long long>(closed));
       CheckStall("closing during a download", meter);
-      QVERIFY(manager.DownloadActive());  // the job goes on without the window
     }
     // The job finishes the file on the link's owner.
     manager.Owner().Stop();

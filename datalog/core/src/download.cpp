@@ -59,6 +59,7 @@ struct CDownload::Transfer {
   std::atomic<bool> writerDone{false};
   uint32_t previousBaud = kTransferBaud;
   bool published = false;     // the file was put in place
+  DownloadOutcome outcome;    // the job's, once it has ended
   int switchFailedPort = 0;   // the port could not be set to the transfer speed
   int restoreFailedPort = 0;  // nor back to its own
 
@@ -303,6 +304,7 @@ int CDownload::StartTransfer() {
     }
     if (!RestoreSpeed(manager, *transfer)) transfer->restoreFailedPort = link.PortNumber();
     manager.SetDownloadActive(false);
+    transfer->outcome = out;
     Transfer* ended = transfer.get();
     transfer->Post([this, ended, out] {
       if (transfer_.get() != ended) return;
@@ -438,7 +440,11 @@ void CDownload::LetGo() {
 void CDownload::StopAndWait() {
   std::shared_ptr<Transfer> transfer = transfer_;
   LetGo();
-  if (transfer) transfer->WaitForEnd();
+  if (!transfer) return;
+  transfer->WaitForEnd();
+  // The end was not posted to the page: its counts are taken here.
+  outcome_ = transfer->outcome;
+  published_ = transfer->published;
 }
 
 bool CDownload::CanLeavePage() {
