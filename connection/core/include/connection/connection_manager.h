@@ -165,8 +165,9 @@ class CConnectionManager {
   const FramedLink& Link() const { return link_; }
 
  private:
-  // owner: the attempt's first step; 1 when the port is open.
-  int OpenPortForAttempt(int port, int baud);
+  // owner: the attempt's first step; 1 when the port is open, else 0 with
+  // the cause the user can fix (or nothing) in why.
+  int OpenPortForAttempt(int port, int baud, std::string* why);
   int ScanPorts();
   // owner: logout (after an abort on a port opened again) and close.
   int DisconnectOnLink();
