@@ -164,9 +164,11 @@ int main(int argc, char** argv) {
     sheet.show();
     Pump(300);
     // Connected as a user connects, on the Connection page: its battery
-    // poll runs from then on, and finds a lost receiver.
+    // poll runs from then on, and finds a lost receiver. The attempt's
+    // result comes back as a queued call.
     sheet.ConnectionPage()->Ports()->setCurrentIndex(2);
-    if (!sheet.ConnectionPage()->m_ManualConnect.Connect()) return 1;
+    sheet.ConnectionPage()->m_ManualConnect.Connect();
+    if (!PumpUntil([&manager] { return !manager.Attempting(); }, 30000) || !manager.IsConnected()) return 1;
     auto* page = sheet.DownloadPage();
     sheet.Tabs()->setCurrentIndex(sheet.Tabs()->indexOf(sheet.Pages()[6]));
     auto* mode = qobject_cast<QComboBox*>(page->ControlWidget(datalog::CDownload::kIdMode));

@@ -66,7 +66,13 @@ int main(int argc, char** argv) {
   sheet.show();
   Settle();
   sheet.ConnectionPage()->Ports()->setCurrentIndex(2);
-  if (!sheet.ConnectionPage()->m_ManualConnect.Connect()) {
+  sheet.ConnectionPage()->m_ManualConnect.Connect();
+  // The attempt's result comes back as a queued call.
+  for (int i = 0; i < 3000 && manager.Attempting(); ++i) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+  if (!manager.IsConnected()) {
     std::fprintf(stderr, "tavrin_grab_pages: no connection on COM3\n");
     return 1;
   }
@@ -102,7 +108,12 @@ int main(int argc, char** argv) {
     if (oldReceiver.Start() != 0 || !plat::MapComPort(4, oldReceiver.DevicePath())) return 1;
     sheet.Tabs()->setCurrentIndex(0);
     sheet.ConnectionPage()->Ports()->setCurrentIndex(3);
-    if (!sheet.ConnectionPage()->m_ManualConnect.Connect()) {
+    sheet.ConnectionPage()->m_ManualConnect.Connect();
+    for (int i = 0; i < 3000 && manager.Attempting(); ++i) {
+      QApplication::processEvents();
+      QThread::msleep(10);
+    }
+    if (!manager.IsConnected()) {
       std::fprintf(stderr, "tavrin_grab_pages: no connection on COM4\n");
       return 1;
     }

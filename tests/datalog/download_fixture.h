@@ -45,7 +45,7 @@ class ScriptedBoxes : public page::IMessages {
 
 // The page's thread: work posted from the job waits here until the test
 // runs it. `onPost` runs on the posting (job) thread, before queueing.
-class QueuePoster : public datalog::IPagePoster {
+class QueuePoster : public page::IUiPoster {
  public:
   void Post(std::function<void()> work) override {
     if (onPost) onPost();
@@ -123,6 +123,10 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+inline void WriteFileText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 // The records' part of a datalog text file, as the records should read.
 inline std::string ExpectedBlocks(const std::vector<datalog::DatalogRecord>& records) {
   std::string text;
@@ -133,11 +137,13 @@ inline std::string ExpectedBlocks(const std::vector<datalog::DatalogRecord>& rec
 
 class DownloadFixture : public ::testing::Test {
  protected:
-  void StartReceiver(const std::vector<datalog::DatalogRecord>& records, int baud = 57600) {
+  void StartReceiver(const std::vector<datalog::DatalogRecord>& records, int baud = 57600,
+                     const std::string& name = "TestLogger") {
     log = records;
     std::vector<Bytes> raw;
     for (const auto& r : records) raw.push_back(RecordBytes(r));
     peer = std::make_unique<DatalogPeer>(pty, raw, 0.875f);
+    peer->SetIdentity(name, "3.13.1.56");
     ASSERT_EQ(manager.Connect(kDatalogCom, baud), 1);
     ASSERT_EQ(download.Create(&page), 1);
     download.SetClock([] {

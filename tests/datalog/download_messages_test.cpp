@@ -57,7 +57,8 @@ TEST_F(DownloadMessages, LeavingDuringADownloadIsAWarningAndAnEmptyLogNews) {
   EXPECT_EQ(boxes.shown[0], "Please stop download before changing page");
   EXPECT_EQ(boxes.kinds[0], Kind::kWarning);
 
-  // The user's Stop: the count of what came is news, not a failure.
+  // The user's Stop: a warning (the file does not hold the whole log), not
+  // a failure.
   boxes.shown.clear();
   boxes.kinds.clear();
   int posts = 0;
@@ -73,7 +74,7 @@ TEST_F(DownloadMessages, LeavingDuringADownloadIsAWarningAndAnEmptyLogNews) {
   };
   ASSERT_EQ(Run(CDownload::kDownloadOnly, path), 1);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.kinds, std::vector<Kind>{Kind::kInformation});
+  EXPECT_EQ(boxes.kinds, std::vector<Kind>{Kind::kWarning});
   EXPECT_EQ(percentBehind, "0 %");
   EXPECT_TRUE(startBehind);
 }

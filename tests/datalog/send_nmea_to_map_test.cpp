@@ -14,6 +14,8 @@
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
 
+#include <page/call_queue.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,13 +66,8 @@ class OpenAnswer : public IFileDialogs {
   std::string answer;
 };
 
-class Poster : public IFeedPoster {
- public:
-  void PostFeedEnded() override { ended = true; }
-  void PostFeedProgress() override { ++progress; }
-  std::atomic<bool> ended{false};
-  std::atomic<int> progress{0};
-};
+// The dialog's thread: the feed's reports wait here until the test runs them.
+using Poster = page::CallQueue;
 
 // The map side's stand-in: a pseudo-terminal whose far end the test reads.
 struct Pty {
@@ -80,7 +77,9 @@ struct Pty {
     path = name;
     ::close(slave);
   }
-  ~Pty() { ::close(master); }
+  ~Pty() {
+    if (master >= 0) ::close(master);
+  }
   // What arrived within ms.
   std::string Drain(int ms) {
     std::string got;
@@ -119,10 +118,7 @@ class ConnectToMap : public ::testing::Test {
   }
   page::MemoryControl& At(int id) { return *page.At(id); }
   // The user-interface thread's side of the posted messages.
-  void Pump() {
-    if (poster.ended.exchange(false)) logic.ConnectThreadExit();
-    if (poster.progress.exchange(0)) logic.ConnectProgress();
-  }
+  void Pump() { poster.RunPending(); }
   bool PumpUntilStopped(int ms = 10000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {
@@ -187,6 +183,19 @@ TEST_F(ConnectToMap, ShowsTheMapSideAndFeedsTheFeedPort) {
   EXPECT_EQ(At(M::kIdProgress).Text(), "100");
   EXPECT_TRUE(At(M::kIdPlay).Enabled());
   EXPECT_TRUE(At(M::kIdSpeed).Enabled());
+}
+
+// The map side hangs up: the feed stops there and the dialog says so.
+TEST_F(ConnectToMap, AFeedPortThatHungUpStopsTheFeedWithItsName) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  Faster(32);
+  ASSERT_EQ(logic.StartConnect(), 1);  // Auto Replay on: it would go on for ever
+  ASSERT_FALSE(pty.Drain(300).empty());
+  ::close(pty.master);
+  pty.master = -1;
+  ASSERT_TRUE(PumpUntilStopped());
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"Failed to write to COM5"});
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
 }
 
 TEST_F(ConnectToMap, PauseAndStopFollowTheEnableRules) {

@@ -2,6 +2,7 @@
 
 #include <datalog/cli_commands.h>
 #include <datalog/cli_convert.h>
+#include <datalog/cli_plot.h>
 #include <datalog/cli_feed.h>
 #include <settings/cli_commands.h>
 
@@ -42,7 +43,8 @@ const std::vector<Command>& Commands() {
       {"delete-log", datalog::cli::kDeleteLogUsage, true, datalog::cli::CheckDeleteLog,
        RunDatalogCommand<datalog::cli::RunDeleteLog>},
       {"datalog-pages", datalog::cli::kDatalogPagesUsage, false, AnyArguments, RunDatalogPages},
-      {"convert", datalog::cli::kConvertUsage, false, AnyArguments, RunConvert, true},
+      {"convert", datalog::cli::ConvertUsage(), false, AnyArguments, RunConvert, true},
+      {"plot", datalog::cli::kPlotUsage, false, AnyArguments, RunPlot},
       {"virtual-pair", datalog::cli::kVirtualPairUsage, false, AnyArguments, RunVirtualPair,
        true},
       {"feed", datalog::cli::kFeedUsage, false, AnyArguments, RunFeed, true},

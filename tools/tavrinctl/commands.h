@@ -55,6 +55,7 @@ int RunBattery(CommandContext& context);
 std::string QueryFailure(const char* query, uint32_t result);
 int RunPorts(CommandContext& context);
 int RunConvert(CommandContext& context);
+int RunPlot(CommandContext& context);
 int RunVirtualPair(CommandContext& context);
 int RunFeed(CommandContext& context);
 bool NoArguments(const std::vector<std::string>& args, std::string* error);

@@ -14,6 +14,7 @@
 #include <plat/device_map.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -144,6 +145,12 @@ bool WaitForInterrupt(int fd, int ms) {
   return ::poll(&p, fd >= 0 ? 1 : 0, ms) > 0;
 }
 
+std::string Printf(const std::string& format, int value) {
+  char text[256];
+  std::snprintf(text, sizeof text, format.c_str(), value);
+  return text;
+}
+
 }  // namespace
 
 int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& target, std::ostream& out,
@@ -160,12 +167,19 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
   if (ResolveTarget(target, parsed.tcp, &request.devicePath, &port, err)) return 1;
   request.biasMinutes = StandardBiasMinutes();
   request.serial = !request.devicePath.empty();
+  // Ctrl-C also while the header is read from a source that sends nothing.
+  request.stopRequested = [interruptFd] { return WaitForInterrupt(interruptFd, 0); };
 
   MapFeed feed;
   std::atomic<bool> ended{false};
   const char* headerMessage = nullptr;
   const int started = feed.Start(
       request, nullptr, [&ended] { ended = true; }, &headerMessage);
+  // Ctrl-C while the header was awaited: stopped before anything began.
+  if (started == kFeedHeaderFailed && WaitForInterrupt(interruptFd, 0)) {
+    out << "Stopped.\n" << std::flush;
+    return 0;
+  }
   switch (started) {
     case kFeedStarted:
       break;
@@ -213,6 +227,17 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
   }
   feed.Finish();
   if (terminal && shown >= 0) err << "\r" << feed.Progress() << "%\n";
+  const int skipped = feed.RecordsSkipped();
+  out << CompleteText(feed.RecordsRead() + skipped, feed.RecordsWritten(), skipped) << "\n";
+  if (feed.PortFailed()) {
+    err << "tavrinctl feed: ";
+    if (port)
+      err << Printf(Tr(kTextFailedToWriteTo), port);
+    else
+      err << "Failed to write to " << request.devicePath;
+    err << "\n";
+    return 1;
+  }
   out << (interrupted ? "Stopped." : "Done.") << "\n" << std::flush;
   return 0;
 }

@@ -9,18 +9,17 @@
 
 namespace datalog {
 
-OutputFormat StoredConvertFormat() {
+const TrackFormat& StoredConvertFormat() {
   auto key = plat::RegKey::Open(connection::kRegistryKey);
-  if (!key) return OutputFormat::kNmea;
+  if (!key) return NmeaFormat();
   const auto name = key->QueryString(kConvertFormatValue);
-  if (!name || name->empty()) return OutputFormat::kNmea;
-  // The file-name rule knows every format by its extension.
-  return FormatFromFileName("x." + *name);
+  const TrackFormat* format = name ? FindTrackFormat(*name) : nullptr;
+  return format ? *format : NmeaFormat();
 }
 
-bool StoreConvertFormat(OutputFormat format) {
+bool StoreConvertFormat(const TrackFormat& format) {
   auto key = plat::RegKey::Create(connection::kRegistryKey);
-  return key && key->SetString(kConvertFormatValue, FormatExtension(format) + 1);
+  return key && key->SetString(kConvertFormatValue, format.name);
 }
 
 int StoredPlaySpeedIndex() {

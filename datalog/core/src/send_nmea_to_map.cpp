@@ -13,6 +13,8 @@
 #include <plat/device_map.h>
 #include <plat/trace.h>
 
+#include <cstdio>
+
 namespace datalog {
 namespace {
 
@@ -65,7 +67,7 @@ void CSendNMEAToMap::Show(const std::string& text, page::MessageKind kind) {
   if (page_) page_->Messages().Show(text, kind);
 }
 
-int CSendNMEAToMap::Create(page::IPage* page, IFeedPoster* poster) {
+int CSendNMEAToMap::Create(page::IPage* page, page::IUiPoster* poster) {
   if (!page || !poster) return 0;
   for (int id : ControlIds())
     if (!page->Control(id)) return 0;
@@ -193,7 +195,13 @@ int CSendNMEAToMap::StartConnect() {
   request.serial = true;
   const char* headerMessage = nullptr;
   const int started = feed_.Start(
-      request, [this] { poster_->PostFeedProgress(); }, [this] { poster_->PostFeedEnded(); }, &headerMessage);
+      request, [this] { poster_->Post([this] { ConnectProgress(); }); },
+      [this] {
+        poster_->Post([this] {
+          if (!ConnectThreadExit()) plat::Trace("m_ConnectToMap.ConnectThreadExit Error");
+        });
+      },
+      &headerMessage);
   switch (started) {
     case kFeedStarted:
       break;
@@ -235,8 +243,16 @@ int CSendNMEAToMap::StopConnect() {
 int CSendNMEAToMap::ConnectThreadExit() {
   // A late message of a replay that a new Play has already replaced.
   if (feed_.State() != kPlayStopped) return 1;
+  const bool portFailed = feed_.PortFailed();
   feed_.Finish();
-  return UpdateUI();
+  const int result = UpdateUI();
+  // The line hung up: the feed stopped there, and says so.
+  if (portFailed) {
+    char text[256];
+    std::snprintf(text, sizeof text, Tr(kTextFailedToWriteTo).c_str(), ports_.feedPort);
+    Show(std::string(text), page::MessageKind::kError);
+  }
+  return result;
 }
 
 int CSendNMEAToMap::ConnectProgress() {

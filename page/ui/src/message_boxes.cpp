@@ -1,6 +1,5 @@
 #include <page/message_boxes.h>
 
-#include <page/on_ui_thread.h>
 #include <page/texts.h>
 
 #include <QApplication>
@@ -103,22 +102,18 @@ QMessageBox* NewMessageBox(QWidget* parent, const QString& text, MessageKind kin
 
 void QtMessages::Show(const std::string& text, MessageKind kind) {
   if (IMessages* replacement = g_replacement.load()) return replacement->Show(text, kind);
-  OnUiThread(Owner(parent_), [&] {
-    if (g_openBoxes > 0 || !g_pending.empty()) {
-      g_pending.push_back({parent_, QString::fromStdString(text), kind});
-      ShowNextPending();  // nothing open: the earlier ones first, then this
-      return;
-    }
-    RunBox(NewMessageBox(ShownParent(parent_), QString::fromStdString(text), kind, false));
-  });
+  if (g_openBoxes > 0 || !g_pending.empty()) {
+    g_pending.push_back({parent_, QString::fromStdString(text), kind});
+    ShowNextPending();  // nothing open: the earlier ones first, then this
+    return;
+  }
+  RunBox(NewMessageBox(ShownParent(parent_), QString::fromStdString(text), kind, false));
 }
 
 bool QtMessages::Ask(const std::string& text) {
   if (IMessages* replacement = g_replacement.load()) return replacement->Ask(text);
-  return OnUiThread(Owner(parent_), [&] {
-    return RunBox(NewMessageBox(ShownParent(parent_), QString::fromStdString(text),
-                                MessageKind::kInformation, true)) == QMessageBox::Ok;
-  });
+  return RunBox(NewMessageBox(ShownParent(parent_), QString::fromStdString(text), MessageKind::kInformation,
+                              true)) == QMessageBox::Ok;
 }
 
 void ReplaceMessageBoxes(IMessages* replacement) { g_replacement = replacement; }

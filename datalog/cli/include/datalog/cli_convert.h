@@ -1,5 +1,5 @@
-// The `convert` command of tavrinctl: a datalog text file into NMEA, GPX or
-// KML, on the conversion of the Convert To NMEA dialog. It needs no
+// The `convert` command of tavrinctl: a datalog text file into any format of
+// track_formats.h, on the conversion of the Convert To NMEA dialog. It needs no
 // receiver and opens no port.
 #pragma once
 
@@ -10,9 +10,11 @@
 
 namespace datalog::cli {
 
-extern const char kConvertUsage[];
+// The synopsis; its format words come from the table of formats.
+const char* ConvertUsage();
 
-// 0 done ("Complete: N records"), 1 a file could not be read or written
+// 0 done ("Complete: N records", with a split a line per file, then the
+// format), 1 a file could not be read or written
 // (the system's message), 2 a usage error. `interrupted` is the Stop button
 // (Ctrl-C): once it answers true the conversion ends after the record in
 // hand and the target is completed as it stands.

@@ -3,19 +3,19 @@
 // format of a conversion and the play speed of the map feed.
 #pragma once
 
-#include <datalog/track_writer.h>
+#include <datalog/track_formats.h>
 
 namespace datalog {
 
-// The format by its file extension without the dot: "nmea", "gpx", "kml".
+// The format by the word `convert --format` takes: "nmea", "gpx", "kml" ...
 inline constexpr char kConvertFormatValue[] = "ConvertFormat";
 // The speed as its factor: 1, 2, 4, 8, 16 or 32 (a DWORD).
 inline constexpr char kMapPlaySpeedValue[] = "MapPlaySpeed";
 
 // The stored format; NMEA when none is stored or the stored one is unknown.
-OutputFormat StoredConvertFormat();
+const TrackFormat& StoredConvertFormat();
 // False when the value cannot be written.
-bool StoreConvertFormat(OutputFormat format);
+bool StoreConvertFormat(const TrackFormat& format);
 
 // The stored speed as an index into kSpeedFactors; 0 (1x) when none is
 // stored or the stored factor is not one of the list.

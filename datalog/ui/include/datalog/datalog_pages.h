@@ -4,6 +4,8 @@
 // "<member>.<operation> Error".
 #pragma once
 
+#include <page/qt_ui_poster.h>
+
 #include <datalog/convert_to_nmea.h>
 #include <datalog/processing_logic.h>
 
@@ -20,6 +22,7 @@ namespace settings {
 class QtPage;
 }
 class QProgressBar;
+class TripPictureWidget;
 
 namespace datalog {
 class QtFileDialogs;
@@ -31,15 +34,16 @@ class ConvertToNmeaDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // keepAlive: the datalog keep-alive to the receiver, sent from the job's
-  // thread while the link is connected; empty sends none.
+  // keepAlive: asks the link's owner for the datalog keep-alive; called from
+  // the job's thread while the link is connected; empty sends none.
   ConvertToNmeaDialog(connection::CConnectionManager& manager, std::function<void()> keepAlive,
                     QWidget* parent = nullptr);
   ~ConvertToNmeaDialog() override;
 
  private:
-  // Before the logic, which keeps a reference to it.
+  // Before the logic, which keeps a reference to them.
   std::unique_ptr<datalog::QtFileDialogs> dialogs_;
+  page::QtUiPoster poster_;
 
  public:
   datalog::CConvertToNMEAFile m_ConvertToNMEA;
@@ -66,6 +70,8 @@ class CDataProcess : public QWidget {
   // The datalog keep-alive the conversion sends while connected (the
   // receiver's DatalogAck unless replaced).
   void SetKeepAlive(std::function<void()> keepAlive) { keepAlive_ = std::move(keepAlive); }
+  // The picture of the chosen file's trip.
+  TripPictureWidget* Picture() const { return picture_; }
 
  private:
   // Before the logic, which keeps a reference to it.
@@ -76,14 +82,18 @@ class CDataProcess : public QWidget {
 
  signals:
   // The Convert To NMEA dialog was opened (tests answer it through this).
+  // It is window-modal and deletes itself when closed.
   void convertDialogOpened(ConvertToNmeaDialog* dialog);
 
  private:
   void OpenConvert();
   void OpenConnect();
+  // Asks for the picture of what the controls name now.
+  void RedrawPicture();
 
   connection::CConnectionManager& manager_;
   settings::QtPage* page_;
+  TripPictureWidget* picture_;
   bool created_ = false;
   std::function<void()> openConnect_;
   std::function<void()> keepAlive_;
