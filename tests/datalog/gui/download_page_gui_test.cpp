@@ -168,7 +168,9 @@ class DownloadPageTest : public QObject {
     // Once it is over the tabs answer again.
     QTest::mouseClick(qobject_cast<QPushButton*>(page->ControlWidget(CDownload::kIdStop)),
                       Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(messages.shown.last().startsWith("Downloaded "), 60000);
+    // The user's Stop leaves part of the log in the file: its count, a warning.
+    QTRY_VERIFY_WITH_TIMEOUT(messages.shown.last().startsWith("Download is interrupted: "), 60000);
+    QCOMPARE(messages.kinds.back(), page::MessageKind::kWarning);
     messages.onShow = nullptr;
     QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(0).center());
     QCOMPARE(tabs->currentIndex(), 0);
