@@ -2,6 +2,8 @@
 // questions as each test scripts them.
 #pragma once
 
+#include "../support/recording_messages.h"
+
 #include <connection/connection_ui.h>
 
 #include <chrono>
@@ -10,24 +12,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-class RecordingMessages : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind kind) override {
-    shown.push_back(text);
-    kinds.push_back(kind);
-    if (onShow) onShow();
-  }
-  bool Ask(const std::string& text) override {
-    asked.push_back(text);
-    return answer;
-  }
-  std::vector<std::string> shown;
-  std::vector<page::MessageKind> kinds;
-  std::vector<std::string> asked;
-  bool answer = false;
-  std::function<void()> onShow;  // sees the manager while the box is "open"
-};
 
 // The Connecting wait. Without cancelAfter it waits for the worker's close
 // request; with it, it presses Cancel after that long unless the worker

@@ -10,6 +10,7 @@
 
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
+#include "../support/recording_messages.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -22,13 +23,6 @@ using namespace datalog_test;
 using page::MemoryPage;
 
 namespace {
-
-class RecordedMessages : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
-  bool Ask(const std::string&) override { return true; }
-  std::vector<std::string> shown;
-};
 
 class ScriptedDialogs : public IFileDialogs {
  public:
@@ -91,7 +85,7 @@ class ProcessingPageTest : public ::testing::Test {
   page::MemoryControl& At(int id) { return *page_.At(id); }
 
   DatalogShared shared_;
-  RecordedMessages messages_;
+  RecordingMessages messages_;
   ScriptedDialogs dialogs_;
   page::MemoryPage page_;
   ProcessingLogic logic_;
@@ -200,7 +194,7 @@ class ConvertDialogTest : public ::testing::Test {
   TempRoot root_;
   std::string source_;
   DatalogShared shared_;
-  RecordedMessages messages_;
+  RecordingMessages messages_;
   ScriptedDialogs dialogs_;
   page::MemoryPage page_;
   PostQueue queue_;

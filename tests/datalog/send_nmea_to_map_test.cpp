@@ -11,6 +11,7 @@
 
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
+#include "../support/recording_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,6 @@ namespace {
 using namespace datalog;
 using M = CSendNMEAToMap;
 using Clock = std::chrono::steady_clock;
-
-class Boxes : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
-  bool Ask(const std::string&) override { return true; }
-  std::vector<std::string> shown;
-};
 
 class Poster : public IFeedPoster {
  public:
@@ -122,7 +116,7 @@ class ConnectToMap : public ::testing::Test {
   Pty pty;
   std::string source;
   std::string mapApp;
-  Boxes boxes;
+  RecordingMessages boxes;
   Poster poster;
   page::MemoryPage page{{M::kIdOk, M::kIdSpeed, M::kIdPause, M::kIdAutoReplay, M::kIdProgress, M::kIdPlay,
                              M::kIdStop, M::kIdRmc, M::kIdGga, M::kIdGll, M::kIdVtg, M::kIdGpsPort,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../platform/temp_root.h"
+#include "../support/recording_messages.h"
 
 #include <connection/connection_manager.h>
 #include <main_sheet.h>
@@ -35,39 +36,27 @@
 #include <string>
 #include <vector>
 
-// Records every message and its kind; answers questions from a queue
+// The shared message double as the program's boxes while it lives: it
+// records every message and its kind, and answers questions from its queue
 // (Cancel when empty, and the question is still recorded so that a test sees
-// it was asked). Link jobs call it from their worker: it keeps its records
+// it was asked). Link jobs show boxes from their worker: the records are kept
 // on the test's thread.
-class ScriptedMessages : public page::IMessages {
+class ScriptedMessages : public RecordingMessages {
  public:
-  ScriptedMessages() { page::ReplaceMessageBoxes(this); }
+  ScriptedMessages() {
+    answer = false;
+    keepOn = [](const std::function<void()>& keep) { page::OnUiThread(qApp, keep); };
+    page::ReplaceMessageBoxes(this);
+  }
   ~ScriptedMessages() override { page::ReplaceMessageBoxes(nullptr); }
-
-  void Show(const std::string& text, page::MessageKind kind) override {
-    page::OnUiThread(qApp, [&] {
-      shown << QString::fromStdString(text);
-      kinds.push_back(kind);
-    });
-  }
-  bool Ask(const std::string& text) override {
-    return page::OnUiThread(qApp, [&] { return Answer(QString::fromStdString(text)); });
-  }
-
-  QStringList shown;
-  std::vector<page::MessageKind> kinds;  // one for each shown message
-  QStringList asked;
-  std::deque<bool> answers;
-
- private:
-  bool Answer(const QString& text) {
-    asked << text;
-    if (answers.empty()) return false;
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
 };
+
+// The recorded texts as Qt's, for comparing with QStringList.
+inline QStringList QTexts(const std::vector<std::string>& texts) {
+  QStringList list;
+  for (const auto& text : texts) list << QString::fromStdString(text);
+  return list;
+}
 
 // A simulated receiver running behind COM<port>.
 class SimOnCom {

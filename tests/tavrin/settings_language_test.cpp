@@ -85,13 +85,13 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
   CMainDlg* sheet = app.Sheet();
   QVERIFY(sheet);
   // The language file was found: no start message.
-  QCOMPARE(messages.shown, QStringList{});
+  QCOMPARE(QTexts(messages.shown), QStringList{});
 
   QTest::mouseClick(sheet->ConnectionPage()->findChild<QPushButton*>(QStringLiteral("connectButton")),
                     Qt::LeftButton);
   QVERIFY(manager.Link().IsOpen());
-  (*seen)[QStringLiteral("connected")] = messages.shown.value(0);
-  messages.shown.clear();
+  (*seen)[QStringLiteral("connected")] = QTexts(messages.shown).value(0);
+  messages.Clear();
   sheet->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(sheet));
 
@@ -124,17 +124,17 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
   Find<QAbstractButton>(navigation, CNavParam::kIdSirfMode)->click();
   Find<QAbstractButton>(navigation, CNavParam::kIdOk)->click();
   manager.Jobs().WaitIdle([] { QApplication::processEvents(); });  // OK runs as a link job
-  (*seen)[QStringLiteral("protocol question")] = messages.asked.value(0);
+  (*seen)[QStringLiteral("protocol question")] = QTexts(messages.asked).value(0);
   Find<QAbstractButton>(navigation, CNavParam::kIdNmeaMode)->click();
 
   // The range message carries the bounds into the translated text.
   auto* elevation = Find<QLineEdit>(navigation, CNavParam::kIdElevation);
   Retype(elevation, QStringLiteral("95"));
   Find<QPushButton>(navigation, CNavParam::kIdDefault)->setFocus(Qt::TabFocusReason);
-  (*seen)[QStringLiteral("range message")] = messages.shown.value(0);
+  (*seen)[QStringLiteral("range message")] = QTexts(messages.shown).value(0);
   QTRY_VERIFY(elevation->hasFocus());
   Retype(elevation, QStringLiteral("10"));  // leaves the page without a second message
-  messages.shown.clear();
+  messages.Clear();
 
   // Mode
   sheet->Tabs()->setCurrentWidget(sheet->Pages()[2]);
@@ -175,7 +175,7 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
             .join(u'|');
     Find<QAbstractButton>(dialog, CSetPassword::kIdEnableProtection)->click();
     QTest::keyClicks(Find<QLineEdit>(dialog, CSetPassword::kIdNewPassword), QStringLiteral("7x"));
-    (*seen)[QStringLiteral("digit message")] = messages.shown.value(0);
+    (*seen)[QStringLiteral("digit message")] = QTexts(messages.shown).value(0);
     dialog->reject();
   });
   changePassword->click();
@@ -197,7 +197,7 @@ void ReadTheDownloadPage(const char* language, Texts* seen) {
   QVERIFY(app.InitInstance());
   CMainDlg* sheet = app.Sheet();
   QVERIFY(sheet);
-  QCOMPARE(messages.shown, QStringList{});
+  QCOMPARE(QTexts(messages.shown), QStringList{});
   QVERIFY(sheet->DatalogPagesAdded());
 
   QStringList tabs;

@@ -1,11 +1,13 @@
-#include <datalog/cli_convert.h>
+// convert: a datalog text file into NMEA, GPX or KML, on the conversion of
+// the Convert To NMEA dialog, without a receiver.
+#include "command_rows.h"
 
 #include <datalog/conversion.h>
 #include <datalog/datalog_texts.h>
 #include <datalog/nmea_sentences.h>
 #include <datalog/record_filter.h>
 
-#include "cli_options.h"
+#include "filter_words.h"
 
 #include <charconv>
 #include <ostream>
@@ -13,14 +15,7 @@
 
 namespace datalog::cli {
 
-const char kConvertUsage[] =
-    "convert SOURCE TARGET [--format F] [--filter F] [--from HH:MM --to HH:MM] [--sentences LIST]";
-
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 const char kHelp[] =
     "Converts a datalog text file into NMEA sentences, a GPX track or a KML document.\n"
@@ -32,57 +27,31 @@ const char kHelp[] =
     "  --from, --to working time of the overtime filter, HH:MM (default 0:00 to 0:00)\n"
     "  --sentences  NMEA sentences after GSA (default gga,rmc,gll,vtg)\n";
 
-int Usage(std::ostream& err, const std::string& problem) {
-  err << "tavrinctl convert: " << problem << "\nusage: tavrinctl " << kConvertUsage << "\n";
-  return kExitUsage;
-}
-
-}  // namespace
-
-int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      const std::function<bool()>& interrupted) {
+int RunConvert(::cli::Call& call) {
   ConvertRequest request;
   request.sentences = kSentencesAll;
-  bool formatGiven = false;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      out << "usage: tavrinctl " << kConvertUsage << "\n" << kHelp;
-      return kExitOk;
-    }
-    const bool takesValue = a == "--format" || a == "--filter" || a == "--from" || a == "--to" ||
-                            a == "--sentences";
-    if (takesValue && i + 1 >= args.size()) return Usage(err, a + " needs a value");
-    if (a == "--format") {
-      const std::string& v = args[++i];
-      formatGiven = true;
-      if (v == "nmea") request.format = OutputFormat::kNmea;
-      else if (v == "gpx") request.format = OutputFormat::kGpx;
-      else if (v == "kml") request.format = OutputFormat::kKml;
-      else return Usage(err, "unknown format: " + v);
-    } else if (a == "--filter") {
-      const std::string& v = args[++i];
-      if (!ParseFilterName(v, &request.filter.dataType)) return Usage(err, "unknown filter: " + v);
-    } else if (a == "--from") {
-      if (!ParseClock(args[++i], &request.filter.beginHour, &request.filter.beginMinute))
-        return Usage(err, "--from takes HH:MM");
-    } else if (a == "--to") {
-      if (!ParseClock(args[++i], &request.filter.endHour, &request.filter.endMinute))
-        return Usage(err, "--to takes HH:MM");
-    } else if (a == "--sentences") {
-      if (!ParseSentences(args[++i], &request.sentences))
-        return Usage(err, "--sentences takes gga,rmc,gll,vtg");
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(err, "unknown option: " + a);
-    } else {
-      files.push_back(a);
-    }
+  const ::cli::Arguments& args = call.args;
+  if (auto v = args.Value("--format")) {
+    if (*v == "nmea") request.format = OutputFormat::kNmea;
+    else if (*v == "gpx") request.format = OutputFormat::kGpx;
+    else if (*v == "kml") request.format = OutputFormat::kKml;
+    else return call.Usage("unknown format: " + *v);
   }
-  if (files.size() != 2) return Usage(err, "SOURCE and TARGET are needed");
+  if (auto v = args.Value("--filter"))
+    if (!ParseFilterName(*v, &request.filter.dataType)) return call.Usage("unknown filter: " + *v);
+  if (auto v = args.Value("--from"))
+    if (!ParseClock(*v, &request.filter.beginHour, &request.filter.beginMinute))
+      return call.Usage("--from takes HH:MM");
+  if (auto v = args.Value("--to"))
+    if (!ParseClock(*v, &request.filter.endHour, &request.filter.endMinute)) return call.Usage("--to takes HH:MM");
+  if (auto v = args.Value("--sentences"))
+    if (!ParseSentences(*v, &request.sentences)) return call.Usage("--sentences takes gga,rmc,gll,vtg");
+  const std::vector<std::string>& files = args.Words();
+  std::ostream& out = call.out();
+  std::ostream& err = call.err();
   request.source = files[0];
   request.target = files[1];
-  if (!formatGiven) request.format = FormatFromFileName(request.target);
+  if (!args.Has("--format")) request.format = FormatFromFileName(request.target);
   // The page's own check of the working time, then the dialog's.
   if (request.filter.dataType == kDataOvertime && !WorkingTimeInOrder(request.filter)) {
     err << kTextEndBeforeBegin << "\n";
@@ -105,7 +74,8 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
       break;
   }
   ConvertHooks hooks;
-  if (interrupted) hooks.keepGoing = [&interrupted] { return !interrupted(); };
+  // Ctrl-C is the Stop button: the target keeps what was converted.
+  hooks.keepGoing = [&call] { return !call.terminal.Interrupted(); };
   const int handled = conversion.Run(StandardBiasMinutes(), hooks);
   const bool complete = conversion.Close();
   out << CompleteText(handled) << "\n";
@@ -114,6 +84,22 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
     return kExitFailed;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+::cli::Command ConvertCommand() {
+  ::cli::Command command;
+  command.name = "convert";
+  command.synopsis =
+      "convert SOURCE TARGET [--format F] [--filter F] [--from HH:MM --to HH:MM] [--sentences LIST]";
+  command.help = "usage: tavrinctl " + command.synopsis + "\n" + kHelp;
+  command.options = {{"--format", true}, {"--filter", true}, {"--from", true}, {"--to", true},
+                     {"--sentences", true}};
+  command.words = {2, 2, "SOURCE and TARGET are needed", "SOURCE and TARGET are needed"};
+  command.interruptIsStop = true;
+  command.run = RunConvert;
+  return command;
 }
 
 }  // namespace datalog::cli

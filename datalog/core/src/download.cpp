@@ -60,10 +60,10 @@ CDownload::CDownload(connection::CConnectionManager& manager, IPagePoster& poste
 
 CDownload::~CDownload() { StopAndWait(); }
 
-void CDownload::Show(const char* text) { ShowText(Tr(text)); }
+void CDownload::Show(const char* text, page::MessageKind kind) { ShowText(Tr(text), kind); }
 
-void CDownload::ShowText(const std::string& text) {
-  if (page_) page_->Messages().Show(text);
+void CDownload::ShowText(const std::string& text, page::MessageKind kind) {
+  if (page_) page_->Messages().Show(text, kind);
 }
 
 bool CDownload::Ask(const char* text) { return page_ && page_->Messages().Ask(Tr(text)); }
@@ -153,15 +153,15 @@ int CDownload::Query() {
   float share = 0.0f;
   if (RunLinkCommand([&] { return manager_.m_CMDMsg.GetDatalogInfo(&records, &share); }) !=
       kResultOk) {
-    Show(kTextInfoFailed);
+    Show(kTextInfoFailed, page::MessageKind::kError);
     return 0;
   }
   recorded_ = records;
   remaining_ = share;
   if (recorded_ == 0)
-    Show(kTextNoDataRecord);
+    Show(kTextNoDataRecord, page::MessageKind::kWarning);
   else if (modeIndex_ == kQueryInfo)
-    Show(kTextSuccessful);
+    Show(kTextSuccessful, page::MessageKind::kInformation);
   return 1;
 }
 
@@ -188,17 +188,17 @@ int CDownload::StartDownload() {
 int CDownload::StartTransfer() {
   const std::tm now = clock_();
   if (fileNameText_.empty()) {
-    Show(kTextInputFileName);
+    Show(kTextInputFileName, page::MessageKind::kWarning);
     return 0;
   }
   if (!file_.Open(fileNameText_)) {
-    Show(kTextOpenFileFailed);
+    Show(kTextOpenFileFailed, page::MessageKind::kError);
     return 0;
   }
   SetLastDatalogFileName(fileNameText_);
   if (!file_.WriteHeader(now, manager_.DeviceName(), recorded_)) {
     file_.Close();
-    Show(kTextOpenFileFailed);
+    Show(kTextOpenFileFailed, page::MessageKind::kError);
     return 0;
   }
 
@@ -208,7 +208,7 @@ int CDownload::StartTransfer() {
     const uint32_t baud = link.BaudRate();
     const int port = link.PortNumber();
     if (link.OpenPort(kTransferBaud, port) != 0) {
-      ShowText(connection::FailedToOpenText(port));
+      ShowText(connection::FailedToOpenText(port), page::MessageKind::kError);
       file_.Close();
       return 0;
     }
@@ -292,7 +292,7 @@ void CDownload::RestoreSpeed(bool quiet) {
   const int port = link.PortNumber();
   const uint32_t baud = previousBaud_;
   previousBaud_ = kTransferBaud;
-  if (link.OpenPort(baud, port) != 0 && !quiet) ShowText(connection::FailedToOpenText(port));
+  if (link.OpenPort(baud, port) != 0 && !quiet) ShowText(connection::FailedToOpenText(port), page::MessageKind::kError);
 }
 
 int CDownload::DownloadThreadExit() {
@@ -309,7 +309,7 @@ int CDownload::DownloadThreadExit() {
   const bool hadFile = file_.IsOpen();
   EndFile();
   if (outcome_.complete && deleteAfter_ && !stopFlag_.load()) Delete();
-  if (hadFile) ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)));
+  if (hadFile) ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)), page::MessageKind::kInformation);
   progress_ = 0;
   DownloadProgress(0);
   if (progressObserver_) progressObserver_(0, outcome_.received);
@@ -321,13 +321,13 @@ int CDownload::DownloadThreadExit() {
 int CDownload::Delete() {
   if (!Ask(kTextDeleteAll) || recorded_ == 0) return 1;
   if (RunLinkCommand([this] { return manager_.m_CMDMsg.DeleteDatalogs(); }) != kResultOk) {
-    if (modeIndex_ == kDeleteOnly) Show(kTextDeleteFailed);
+    if (modeIndex_ == kDeleteOnly) Show(kTextDeleteFailed, page::MessageKind::kError);
     return 0;
   }
   recorded_ = 0;
   remaining_ = 1.0f;
   if (page_) ShowCounts();
-  if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful);
+  if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful, page::MessageKind::kInformation);
   return 1;
 }
 
@@ -353,7 +353,7 @@ void CDownload::StopAndWait() {
 
 bool CDownload::CanLeavePage() {
   if (!manager_.DownloadActive() && !JobRunning()) return true;
-  Show(kTextStopFirst);
+  Show(kTextStopFirst, page::MessageKind::kWarning);
   return false;
 }
 

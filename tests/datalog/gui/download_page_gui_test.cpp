@@ -110,9 +110,9 @@ class DownloadPageTest : public QObject {
     const int downloadIndex = ui.sheet.Tabs()->currentIndex();
     ui.sheet.Tabs()->setCurrentIndex(0);
     QCOMPARE(ui.sheet.Tabs()->currentIndex(), downloadIndex);
-    QVERIFY(messages.shown.contains("Please stop download before changing page"));
+    QVERIFY(QTexts(messages.shown).contains("Please stop download before changing page"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(messages.shown.contains("Downloaded 1500 records"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(QTexts(messages.shown).contains("Downloaded 1500 records"), 120000);
     QVERIFY2(ticks > 50, qPrintable(QString::number(ticks)));
     QVERIFY(!ui.manager.DownloadActive());
     QVERIFY(!page->WaitDialog()->isVisible());
@@ -151,7 +151,7 @@ class DownloadPageTest : public QObject {
     QVERIFY2(waited >= 5000, qPrintable(QString::number(waited)));  // three sends of 2 s
     // The window's thread went on turning all along: about one tick in 20 ms.
     QVERIFY2(ticks > waited / 20 / 4, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(waited)));
-    QCOMPARE(messages.shown.last(), QString("Failed to obtain datalog information"));
+    QCOMPARE(QTexts(messages.shown).last(), QString("Failed to obtain datalog information"));
     QVERIFY(!ui.manager.DownloadActive());
   }
 

@@ -92,6 +92,10 @@ class CConnectionManager {
   // Stores "ComPort" = port and takes it as comPort; shows "Failed to save
   // com port number" when the value cannot be written.
   int SaveComPort(uint32_t port);
+  // Stores "MapApp" = path, the map application the Connect to Map dialog
+  // starts, and takes it as mapAppPath as LoadSettings would read it back; 0
+  // when the value cannot be written.
+  int SaveMapAppPath(const std::string& path);
   int Connect(int port, int baud);
   int AutoScan();
   int Disconnect();

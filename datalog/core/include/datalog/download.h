@@ -117,8 +117,9 @@ class CDownload {
   int Delete();
   void ApplyEnableRules();
   void ShowCounts();
-  void Show(const char* text);
-  void ShowText(const std::string& text);
+  // The page's message boxes, each with the icon of its nature.
+  void Show(const char* text, page::MessageKind kind);
+  void ShowText(const std::string& text, page::MessageKind kind);
   bool Ask(const char* text);
   void EndFile();
   void RestoreSpeed(bool quiet);
