@@ -48,6 +48,13 @@ constexpr size_t kPortRead = 512;
 constexpr uint32_t kPortPacingMs = 100;
 
 std::atomic<bool> g_interrupted{false};
+// Why standard output first refused a write; the buffer that failed is gone
+// by the end, and its reason with it.
+int g_output_error = 0;
+
+void flush_output() {
+  if (std::fflush(stdout) != 0 && g_output_error == 0) g_output_error = errno != 0 ? errno : EIO;
+}
 
 void on_signal(int) { g_interrupted.store(true); }
 
@@ -103,7 +110,7 @@ int decode_file(const char* name) {
   errno = 0;
   while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) {
     stream.consume(piece, got);
-    std::fflush(stdout);
+    flush_output();
   }
   const int readError = std::ferror(in) ? (errno != 0 ? errno : EIO) : 0;
   if (in != stdin) std::fclose(in);
@@ -142,7 +149,7 @@ int decode_device(const std::string& path) {
     }
     if (got > 0) {
       stream.consume(buffer, got);
-      std::fflush(stdout);
+      flush_output();
     }
     plat::Sleep(kPortPacingMs);
   }
@@ -157,9 +164,16 @@ std::optional<int> port_number(const char* text) {
   return static_cast<int>(n);
 }
 
-}  // namespace
+// Output that standard output did not take is a failure, with the system's
+// reason: a decode whose lines were lost did not succeed.
+int finish_output(int status) {
+  flush_output();
+  if (g_output_error == 0 && !std::ferror(stdout)) return status;
+  complain("standard output", g_output_error != 0 ? g_output_error : EIO);
+  return status == 0 ? 1 : status;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc == 1) return decode_file(nullptr);
   const std::string first = argv[1];
   if (first == "--help" || first == "-h") {
@@ -186,3 +200,7 @@ int main(int argc, char** argv) {
   std::fputs(kUsage, stderr);
   return 2;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return finish_output(run(argc, argv)); }
