@@ -9,8 +9,11 @@
 
 #include <page/memory_page.h>
 
+#include <connection/connection_manager.h>
+
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
+#include "../connection/child_process.h"
 #include "../support/recording_messages.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +25,9 @@
 #include <sys/socket.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -377,6 +382,68 @@ TEST_F(ConnectToMap, EndedMapApplicationIsStartedAgainAtTheNextPlay) {
   ASSERT_EQ(logic.StartConnect(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(datalog_test::ReadFile(runs.string()), "run\nrun\n");
+}
+
+// The map application is set from a terminal with tavrinctl map-app, stored
+// as the connection manager reads "MapApp", and started by the dialog's
+// logic at Play.
+TEST_F(ConnectToMap, MapApplicationSetWithTavrinctlIsStartedAtPlay) {
+  const auto runs = root.path() / "runs";
+  const std::string script = WriteScript("quick map", "echo run >> '" + runs.string() + "'\n");
+  ChildResult r = RunChild(TAVRINCTL_PATH, {"map-app", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app"}).out, script + "\n");
+
+  connection::CConnectionManager manager;
+  ASSERT_EQ(manager.LoadSettings(), 1);
+  EXPECT_EQ(manager.MapAppPath(), script);
+  CSendNMEAToMap fromSetting([&manager] { return manager.MapAppPath(); });
+  ASSERT_EQ(fromSetting.Create(&page, &poster), 1);
+  ASSERT_EQ(fromSetting.StartConnect(), 1);
+  EXPECT_TRUE(fromSetting.MapApplication().Started());
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  ASSERT_EQ(fromSetting.ShutDown(), 1);
+
+  // An empty PATH clears it: nothing to start, nothing to print.
+  ASSERT_EQ(RunChild(TAVRINCTL_PATH, {"map-app", ""}).status, 0);
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app"}).out, "");
+  ASSERT_EQ(manager.LoadSettings(), 1);
+  EXPECT_EQ(manager.MapAppPath(), "");
+}
+
+// What the dialog would fail to start is refused when it is set: the
+// setting stays as it was.
+TEST_F(ConnectToMap, MapAppTakesOnlyAProgramItCanStart) {
+  const std::string script = WriteScript("map", "exit 0\n");
+  ASSERT_EQ(RunChild(TAVRINCTL_PATH, {"map-app", script}).status, 0);
+  const std::string text = (root.path() / "notes.txt").string();
+  datalog_test::WriteFile(text, "not a program\n");
+  for (const std::string& wrong : {text, root.path().string(), (root.path() / "none").string()}) {
+    ChildResult r = RunChild(TAVRINCTL_PATH, {"map-app", wrong});
+    EXPECT_EQ(r.status, 1) << wrong;
+    EXPECT_EQ(r.err.rfind("tavrinctl map-app: " + wrong + ": ", 0), 0u) << r.err;
+  }
+  // Longer than the setting holds: the manager would read another program.
+  const auto deep = root.path() / std::string(250, 'd');
+  std::filesystem::create_directories(deep);
+  std::filesystem::copy_file(script, deep / "map");
+  ::chmod((deep / "map").c_str(), 0755);
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app", (deep / "map").string()}).status, 2);
+  ChildResult r = RunChild(TAVRINCTL_PATH, {"map-app", "no-such-map-program-here"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tavrinctl map-app: no-such-map-program-here: no such program in PATH\n");
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app", "a", "b"}).status, 2);
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app"}).out, script + "\n");
+
+  // A bare name is found in PATH and stored with its absolute path.
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  ::setenv("PATH", (root.path().string() + ":" + saved).c_str(), 1);
+  r = RunChild(TAVRINCTL_PATH, {"map-app", "map"});
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app"}).out, script + "\n");
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ constexpr char kHelp[] =
     "usage: tavrinctl map-app [PATH]\n"
     "Shows the map application that the Connect to Map dialog starts at its first\n"
     "Play (the registry value \"MapApp\"), or sets it to PATH; an empty PATH (\"\")\n"
-    "clears it. A name without a slash is looked up in PATH as a shell does; the\n"
-    "program is stored with its absolute path and started with no arguments.\n";
+    "clears it. A name without a slash is looked up in the search path ($PATH) as\n"
+    "a shell does; the program is stored with its absolute path and started with no\n"
+    "arguments.\n";
 
 // Why `path` cannot be started as a program, empty when it can.
 std::string NotAProgram(const fs::path& path) {
