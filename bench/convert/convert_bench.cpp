@@ -1,7 +1,7 @@
 // Whole-process conversion times: `tavrinctl convert` of a 65 536-record
-// datalog to NMEA (all sentences) and to GPX, beside GPSBabel converting the
-// same fixes from GPX to NMEA and to GPX. One run prints the times and the
-// ratios. Run by hand: build/bench/convert/convert_bench [records]
+// datalog to NMEA (all sentences), GPX, CSV and GeoJSON, beside GPSBabel
+// converting the same fixes from GPX into the same format (its universal CSV
+// for CSV). One run prints the times and the ratios. Run by hand: build/bench/convert/convert_bench [records]
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -82,6 +82,12 @@ int main(int argc, char** argv) {
       {"GPX",
        {tavrinctl, "convert", trip, dir + "/ours.gpx"},
        {"gpsbabel", "-t", "-i", "gpx", "-f", fixes, "-o", "gpx", "-F", dir + "/peer.gpx"}},
+      {"CSV",
+       {tavrinctl, "convert", trip, dir + "/ours.csv"},
+       {"gpsbabel", "-t", "-i", "gpx", "-f", fixes, "-o", "unicsv", "-F", dir + "/peer.csv"}},
+      {"GeoJSON",
+       {tavrinctl, "convert", trip, dir + "/ours.geojson"},
+       {"gpsbabel", "-t", "-i", "gpx", "-f", fixes, "-o", "geojson", "-F", dir + "/peer.geojson"}},
   };
   constexpr int kRounds = 5;
   for (int round = 0; round < kRounds; ++round) {
@@ -108,9 +114,10 @@ int main(int argc, char** argv) {
     std::printf("%-28s   CPU time %.3f s            %.3f s                      %.1fx\n", "", oursCpu, peerCpu,
                 peerCpu / oursCpu);
   }
-  std::printf("outputs: ours.nmea %ld bytes, peer.nmea %ld bytes, ours.gpx %ld bytes, peer.gpx %ld bytes\n",
-              FileSize(dir + "/ours.nmea"), FileSize(dir + "/peer.nmea"), FileSize(dir + "/ours.gpx"),
-              FileSize(dir + "/peer.gpx"));
+  std::printf("outputs (bytes):");
+  for (const char* ext : {"nmea", "gpx", "csv", "geojson"})
+    std::printf("  ours.%s %ld, peer.%s %ld", ext, FileSize(dir + "/ours." + ext), ext, FileSize(dir + "/peer." + ext));
+  std::printf("\n");
   std::system(("rm -rf '" + dir + "'").c_str());
   return 0;
 }

@@ -1,8 +1,9 @@
-// monitor_bench: how fast the monitor's cutting and parsers take receiver
-// output compared with gpsd's gpsdecode on the same input, and how much of a
-// core the reader thread uses while a receiver streams at 1 Hz.
+// monitor_bench: merrow-decode against gpsd's gpsdecode -j as whole
+// processes on the same captures (CPU and wall time, output drained from a
+// pipe), and how much of a core the monitor's reader uses while a receiver
+// streams at 1 Hz.
 //
-//   monitor_bench [--repeat N] [--seconds S]
+//   monitor_bench [--repeat N] [--rounds R] [--seconds S]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -26,8 +27,6 @@
 #include <plat/device_map.h>
 #include <sim/receiver.h>
 
-#include <monitor/fix_parser.h>
-#include <monitor/receiver_stream.h>
 #include <monitor/serial_link.h>
 
 namespace {
@@ -50,12 +49,6 @@ double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + t.t
 
 double cpu_seconds(const rusage& u) { return seconds_of(u.ru_utime) + seconds_of(u.ru_stime); }
 
-double thread_cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
 // Lines that begin with '$': the sentences of an NMEA capture.
 size_t count_sentences(const std::string& text) {
   size_t n = 0;
@@ -74,45 +67,60 @@ size_t count_frames(const std::string& data) {
   return n;
 }
 
-uint32_t no_ticks() { return 0; }
+struct ProcessRun {
+  double cpu = 0;   // user + system seconds
+  double wall = 0;  // seconds
+  size_t outputBytes = 0;
+  size_t outputLines = 0;
+  bool ok = false;
+};
 
-// CPU seconds the monitor's reader path (cutting in 512-byte reads, both
-// parsers, the line history) takes for data.
-double monitor_cpu(const std::string& data) {
-  merrow::FixParser parser(no_ticks);
-  merrow::ReceiverStream stream(parser);
-  const double start = thread_cpu_seconds();
-  stream.consume(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  merrow::FixModel m;
-  parser.snapshot(m);
-  return thread_cpu_seconds() - start;
-}
-
-// CPU seconds of "gpsdecode < file", or nothing when it cannot run.
-std::optional<double> gpsdecode_cpu(const fs::path& input) {
-  const int in = ::open(input.c_str(), O_RDONLY);
-  if (in < 0) return std::nullopt;
+// One whole process: argv with input on standard input and its output
+// drained from a pipe (what a script reading it costs the program), as
+// user + system time from wait4 and wall time.
+ProcessRun run_whole(const std::vector<std::string>& argv, const fs::path& input) {
+  ProcessRun run;
+  int out[2];
+  const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0 || pipe2(out, O_CLOEXEC) != 0) return run;
+  const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
-    const int out = ::open("/dev/null", O_WRONLY);
+    const int null = ::open("/dev/null", O_WRONLY);
     dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    execlp("gpsdecode", "gpsdecode", static_cast<char*>(nullptr));
+    dup2(out[1], 1);
+    dup2(null, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
     _exit(127);
   }
   ::close(in);
-  if (child < 0) return std::nullopt;
+  ::close(out[1]);
+  if (child < 0) {
+    ::close(out[0]);
+    return run;
+  }
+  std::vector<char> buffer(1 << 16);
+  for (ssize_t n; (n = ::read(out[0], buffer.data(), buffer.size())) > 0;) {
+    run.outputBytes += static_cast<size_t>(n);
+    run.outputLines += static_cast<size_t>(std::count(buffer.begin(), buffer.begin() + n, '\n'));
+  }
+  ::close(out[0]);
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return cpu_seconds(usage);
+  if (wait4(child, &status, 0, &usage) != child) return run;
+  run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu = cpu_seconds(usage);
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
 }
 
+// Best of `rounds` runs of each program, taken in turns so that both see the
+// same machine: the ratio is measured in this one run of the benchmark.
 void compare(const char* title, const std::vector<const char*>& captures, bool binary, int repeat,
-             const fs::path& scratch) {
+             const fs::path& scratch, int rounds) {
   std::string one;
   for (const char* name : captures) one += read_all(fs::path(MONITOR_CORPUS_DIR) / name);
   std::string data;
@@ -122,19 +130,34 @@ void compare(const char* title, const std::vector<const char*>& captures, bool b
   const char* unit = binary ? "frames" : "sentences";
   const fs::path file = scratch / (binary ? "binary.log" : "nmea.log");
   std::ofstream(file, std::ios::binary) << data;
-
-  const double ours = monitor_cpu(data);
   std::printf("%s: %zu captures x %d = %.1f MB, %zu %s\n", title, captures.size(), repeat, data.size() / 1e6,
               units, unit);
-  std::printf("  merrow parsers   %12.0f %s/s  (%.3f s CPU)\n", units / ours, unit, ours);
-  const auto theirs = gpsdecode_cpu(file);
-  if (!theirs) {
-    std::printf("  gpsdecode        not run (install Debian's gpsd-clients)\n");
-    return;
+
+  ProcessRun ours, theirs;
+  ours.cpu = ours.wall = theirs.cpu = theirs.wall = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    const ProcessRun a = run_whole({MERROW_DECODE}, file);
+    const ProcessRun b = run_whole({"gpsdecode", "-j"}, file);
+    if (!a.ok) {
+      std::printf("  merrow-decode failed\n");
+      return;
+    }
+    if (!b.ok) {
+      std::printf("  gpsdecode -j not run (install Debian's gpsd-clients)\n");
+      return;
+    }
+    if (a.cpu < ours.cpu) ours = a;
+    if (b.cpu < theirs.cpu) theirs = b;
   }
-  std::printf("  gpsdecode        %12.0f %s/s  (%.3f s CPU, JSON output included)\n", units / *theirs, unit,
-              *theirs);
-  std::printf("  ratio merrow / gpsdecode: %.2f\n", *theirs / ours);
+  auto show = [&](const char* name, const ProcessRun& r) {
+    std::printf("  %-14s %6.3f s CPU  %6.3f s wall  %8.0f %s/s  %6.1f MB in %zu lines (%.0f bytes a line)\n", name,
+                r.cpu, r.wall, units / r.cpu, unit, r.outputBytes / 1e6, r.outputLines,
+                r.outputLines ? static_cast<double>(r.outputBytes) / r.outputLines : 0.0);
+  };
+  show("merrow-decode", ours);
+  show("gpsdecode -j", theirs);
+  std::printf("  ratio gpsdecode -j / merrow-decode, whole processes: %.2f (CPU), %.2f (wall)\n",
+              theirs.cpu / ours.cpu, theirs.wall / ours.wall);
 }
 
 // The reader's share of one core while a receiver, in a child process so its
@@ -194,11 +217,13 @@ void reader_cpu(int seconds, const fs::path& scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repeat = 100;
+  int repeat = 240;  // about 21 MB of NMEA and 4.3 MB of SiRF binary
   int seconds = 20;
+  int rounds = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--repeat") == 0) repeat = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
   }
   std::string pattern = (fs::temp_directory_path() / "monitor-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
@@ -206,9 +231,9 @@ int main(int argc, char** argv) {
   // Times in the captures are converted to local time: keep the zone fixed.
   setenv("TZ", "UTC0", 1);
 
-  compare("NMEA", {std::begin(kNmeaCaptures), std::end(kNmeaCaptures)}, false, repeat, scratch);
-  compare("SiRF binary", {std::begin(kBinaryCaptures), std::end(kBinaryCaptures)}, true, std::max(1, repeat / 10),
-          scratch);
+  compare("NMEA", {std::begin(kNmeaCaptures), std::end(kNmeaCaptures)}, false, repeat, scratch, rounds);
+  compare("SiRF binary", {std::begin(kBinaryCaptures), std::end(kBinaryCaptures)}, true, std::max(1, repeat / 24),
+          scratch, rounds);
   reader_cpu(seconds, scratch);
 
   std::error_code ec;

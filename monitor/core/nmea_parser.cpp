@@ -59,12 +59,27 @@ int32_t coordinate(std::string_view value, std::string_view hemisphere, int degr
   return southern_or_western(hemisphere) ? -micro : micro;
 }
 
-// hhmmss(.sss): the first three pairs of characters; an empty field gives 0.
-void read_time(std::string_view text, int& hour, int& minute, int& second) {
+struct TimeOfDay {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+// hhmmss(.sss): the first three pairs of characters and up to three digits
+// of a fraction; an empty field gives 0.
+TimeOfDay read_time(std::string_view text) {
   auto pair = [&](size_t at) { return at < text.size() ? static_cast<int>(read_int(text.substr(at, 2))) : 0; };
-  hour = std::clamp(pair(0), 0, 99);
-  minute = std::clamp(pair(2), 0, 99);
-  second = std::clamp(pair(4), 0, 99);
+  TimeOfDay t;
+  t.hour = std::clamp(pair(0), 0, 99);
+  t.minute = std::clamp(pair(2), 0, 99);
+  t.second = std::clamp(pair(4), 0, 99);
+  if (text.size() > 7 && text[6] == '.') {
+    int scale = 100;
+    for (size_t i = 7; i < text.size() && i < 10 && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+      t.millisecond += (text[i] - '0') * scale;
+  }
+  return t;
 }
 
 uint16_t tenths(std::string_view text) {
@@ -146,7 +161,8 @@ void FixParser::take_sentence(Sentence type, std::string_view sentence) {
   }
 }
 
-void FixParser::store_local_time(int hour, int minute, int second, bool withDate) {
+void FixParser::store_local_time(int hour, int minute, int second, int millisecond, bool withDate) {
+  model_.millisecond = clamp_to<uint16_t>(millisecond, 0, 999);
   CivilTime local;
   if (withDate && utc_to_local({model_.year, model_.month, model_.day, hour, minute, second}, local)) {
     model_.year = clamp_to<uint16_t>(local.year);
@@ -165,9 +181,8 @@ void FixParser::store_local_time(int hour, int minute, int second, bool withDate
 
 void FixParser::parse_gga(const Fields& f) {
   if (!rmcSeen_) {
-    int hour, minute, second;
-    read_time(f[1], hour, minute, second);
-    store_local_time(hour, minute, second, false);
+    const TimeOfDay t = read_time(f[1]);
+    store_local_time(t.hour, t.minute, t.second, t.millisecond, false);
   }
   model_.latitude = coordinate(f[2], f[3], 2);
   model_.longitude = coordinate(f[4], f[5], 3);
@@ -181,16 +196,14 @@ void FixParser::parse_gll(const Fields& f) {
   if (rmcSeen_) return;
   model_.latitude = coordinate(f[1], f[2], 2);
   model_.longitude = coordinate(f[3], f[4], 3);
-  int hour, minute, second;
-  read_time(f[5], hour, minute, second);
+  const TimeOfDay t = read_time(f[5]);
   // GLL comes only before any RMC, so no date is known yet.
-  store_local_time(hour, minute, second, false);
+  store_local_time(t.hour, t.minute, t.second, t.millisecond, false);
 }
 
 void FixParser::parse_rmc(const Fields& f) {
   rmcSeen_ = true;
-  int hour, minute, second;
-  read_time(f[1], hour, minute, second);
+  const TimeOfDay t = read_time(f[1]);
   model_.fixValid = (!f[2].empty() && f[2][0] == 'A') ? 1 : 0;
   model_.latitude = coordinate(f[3], f[4], 2);
   model_.longitude = coordinate(f[5], f[6], 3);
@@ -206,7 +219,7 @@ void FixParser::parse_rmc(const Fields& f) {
     model_.month = clamp_to<uint8_t>(pair(2), 0, 99);
     model_.year = clamp_to<uint16_t>(pair(4) + 2000, 2000, 2099);
   }
-  store_local_time(hour, minute, second, model_.year != 0);
+  store_local_time(t.hour, t.minute, t.second, t.millisecond, model_.year != 0);
 }
 
 // Taken only while no RMC came; the speed is kept in hundredths of km/h like

@@ -2,8 +2,10 @@
 
 namespace merrow {
 
-ReceiverStream::ReceiverStream(FixParser& parser) : parser_(parser) {
-  parser_.set_frame_hook([this](const uint8_t* payload, size_t size) { history_.add_frame(payload, size); });
+ReceiverStream::ReceiverStream(FixParser& parser, History history)
+    : parser_(parser), keepHistory_(history == History::Kept) {
+  if (keepHistory_)
+    parser_.set_frame_hook([this](const uint8_t* payload, size_t size) { history_.add_frame(payload, size); });
 }
 
 void ReceiverStream::consume(const uint8_t* data, size_t count) {
@@ -22,7 +24,7 @@ void ReceiverStream::consume(const uint8_t* data, size_t count) {
       parser_.parse_binary(block.data, block.size);
     } else {
       parser_.parse_binary(block.data, block.size);
-      history_.add(block.data, block.size);
+      if (keepHistory_) history_.add(block.data, block.size);
       parser_.parse_nmea(text, block.size);
     }
   });

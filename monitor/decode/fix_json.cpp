@@ -1,64 +1,52 @@
 #include <monitor/fix_json.h>
 
-#include <cstdio>
+#include <monitor/json_text.h>
 
 namespace merrow {
-namespace {
 
-void add(std::string& out, const char* key, long long value) {
-  out += '"';
-  out += key;
-  out += "\":";
-  out += std::to_string(value);
-  out += ',';
-}
-
-}  // namespace
-
-std::string fix_json(const FixModel& m, bool binaryMode) {
-  std::string out = "{\"mode\":\"";
-  out += binaryMode ? "SiRF" : "NMEA";
-  out += "\",";
-  add(out, "fixValid", m.fixValid);
-  add(out, "day", m.day);
-  add(out, "month", m.month);
-  add(out, "year", m.year);
-  add(out, "hour", m.hour);
-  add(out, "minute", m.minute);
-  add(out, "second", m.second);
-  add(out, "latitude", m.latitude);
-  add(out, "longitude", m.longitude);
-  add(out, "speed", m.speed);
-  add(out, "course", m.course);
-  add(out, "fixQuality", m.fixQuality);
-  add(out, "satellitesUsed", m.satellitesUsed);
-  add(out, "altitude", m.altitude);
-  add(out, "fixMode", m.fixMode);
-  out += "\"usedPrns\":[";
-  for (size_t i = 0; i < m.usedPrns.size(); ++i) {
-    if (i > 0) out += ',';
-    out += std::to_string(m.usedPrns[i]);
+void append_fix_json(std::string& out, const FixModel& m, bool binaryMode) {
+  // At most some 1.6 kB: every field is a bounded number.
+  JsonText json;
+  json.open('{');
+  json.key("mode").raw(binaryMode ? "\"SiRF\"" : "\"NMEA\"");
+  json.key("fixValid").number(m.fixValid);
+  json.key("day").number(m.day);
+  json.key("month").number(m.month);
+  json.key("year").number(m.year);
+  json.key("hour").number(m.hour);
+  json.key("minute").number(m.minute);
+  json.key("second").number(m.second);
+  json.key("latitude").number(m.latitude);
+  json.key("longitude").number(m.longitude);
+  json.key("speed").number(m.speed);
+  json.key("course").number(m.course);
+  json.key("fixQuality").number(m.fixQuality);
+  json.key("satellitesUsed").number(m.satellitesUsed);
+  json.key("altitude").number(m.altitude);
+  json.key("fixMode").number(m.fixMode);
+  json.key("usedPrns").open('[');
+  for (const uint8_t prn : m.usedPrns)
+    if (prn != 0) json.element().number(prn);
+  json.close(']');
+  json.key("pdop").number(m.pdop);
+  json.key("hdop").number(m.hdop);
+  json.key("vdop").number(m.vdop);
+  json.key("binaryHdop").general(static_cast<double>(m.binaryHdop));
+  json.key("timeOfWeek").number(m.timeOfWeek);
+  json.key("week").number(m.week);
+  json.key("inView").open('[');
+  for (const SatelliteInView& s : m.inView) {
+    if (s.prn == 0) continue;
+    json.element().open('{');
+    json.key("prn").number(s.prn);
+    json.key("elevation").number(s.elevation);
+    json.key("azimuth").number(s.azimuth);
+    json.key("signal").number(s.signal);
+    json.close('}');
   }
-  out += "],";
-  add(out, "pdop", m.pdop);
-  add(out, "hdop", m.hdop);
-  add(out, "vdop", m.vdop);
-  char hdop[32];
-  std::snprintf(hdop, sizeof hdop, "%.6g", static_cast<double>(m.binaryHdop));
-  out += "\"binaryHdop\":";
-  out += hdop;
-  out += ',';
-  add(out, "timeOfWeek", m.timeOfWeek);
-  add(out, "week", m.week);
-  out += "\"inView\":[";
-  for (size_t i = 0; i < m.inView.size(); ++i) {
-    const SatelliteInView& s = m.inView[i];
-    if (i > 0) out += ',';
-    out += "{\"prn\":" + std::to_string(s.prn) + ",\"elevation\":" + std::to_string(s.elevation) +
-           ",\"azimuth\":" + std::to_string(s.azimuth) + ",\"signal\":" + std::to_string(s.signal) + '}';
-  }
-  out += "]}";
-  return out;
+  json.close(']');
+  json.close('}');
+  out += json.text();
 }
 
 }  // namespace merrow

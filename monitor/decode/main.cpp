@@ -1,129 +1,187 @@
 // merrow-decode: runs the monitor's message cutting and parsers over a
-// capture file, standard input or a serial port, and prints the fix model as
-// one line of JSON after every message that changes it.
-#include <atomic>
+// capture file, standard input, a serial port or a network source, and
+// prints the fix model as JSON lines: its own, one after every message that
+// changes it, or gpsd's TPV and SKY objects.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <plat/device_map.h>
-#include <plat/machine.h>
-#include <plat/serial_device.h>
 
 #include <monitor/fix_json.h>
 #include <monitor/fix_parser.h>
-#include <monitor/port_setup.h>
+#include <monitor/gpsd_report.h>
 #include <monitor/receiver_stream.h>
 #include <monitor/serial_link.h>
+#include <monitor/source.h>
+#include <monitor/wakeup.h>
 
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: merrow-decode [FILE | -]\n"
-    "       merrow-decode --port N\n"
-    "       merrow-decode --device PATH\n"
+    "Usage: merrow-decode [--format json|gpsd] [FILE | - | tcp://HOST:PORT | gpsd://HOST[:PORT]]\n"
+    "       merrow-decode [--format json|gpsd] --port N\n"
+    "       merrow-decode [--format json|gpsd] --device PATH\n"
     "\n"
-    "Decodes NMEA sentences and SiRF binary messages as the monitor reads them\n"
-    "and prints the fix model as one JSON line after every message that changes\n"
-    "it, so every fix of a capture shows, also when several arrive together.\n"
-    "(The monitor's window shows the model once a second.)\n"
+    "Decodes NMEA sentences and SiRF binary messages as the monitor reads them.\n"
+    "The default output is the fix model as one JSON line after every message\n"
+    "that changes it, so every fix of a capture shows, also when several arrive\n"
+    "together. (The monitor's window shows the model once a second.)\n"
     "\n"
-    "  FILE           a capture file; '-' or nothing reads standard input\n"
-    "  --port N       the serial port COM<N> of the device map, at 57600 baud\n"
-    "  --device PATH  a serial device, at 57600 baud\n"
-    "  --help         this text\n"
+    "  FILE                a capture file; '-' or nothing reads standard input\n"
+    "  tcp://HOST:PORT     a TCP stream of NMEA or SiRF binary output, until it ends\n"
+    "  gpsd://HOST[:PORT]  the raw output of the receiver gpsd shares (port 2947),\n"
+    "                      until gpsd ends the connection\n"
+    "  --port N            the serial port COM<N> of the device map, at 57600 baud\n"
+    "  --device PATH       a serial device, at 57600 baud\n"
+    "  --format FORMAT     json: the fix model, times local to TZ (the default);\n"
+    "                      gpsd: gpsd's TPV and SKY objects, times in UTC\n"
+    "  --help              this text\n"
     "\n"
-    "Times are local to the time zone of the environment (TZ).\n";
+    "Ports and network sources are read until interrupted (SIGINT, SIGTERM).\n";
 
-// Files are fed in small pieces so that the output follows the messages
-// closely; the cutting is the same at any piece size.
-constexpr size_t kFilePiece = 64;
-constexpr size_t kPortRead = 512;
-constexpr uint32_t kPortPacingMs = 100;
+// Reads of a file or pipe return what is there up to this; every read's
+// lines are flushed together, so a pipe's output follows its input.
+constexpr size_t kReadSize = 64 * 1024;
 
-std::atomic<bool> g_interrupted{false};
+enum class Format { Json, Gpsd };
+
 // Why standard output first refused a write; the buffer that failed is gone
 // by the end, and its reason with it.
 int g_output_error = 0;
 
-void flush_output() {
-  if (std::fflush(stdout) != 0 && g_output_error == 0) g_output_error = errno != 0 ? errno : EIO;
+void note_output_error() {
+  if (g_output_error == 0) g_output_error = errno != 0 ? errno : EIO;
 }
 
-void on_signal(int) { g_interrupted.store(true); }
+void flush_output() {
+  if (std::fflush(stdout) != 0) note_output_error();
+}
 
-// Prints the model after every message that changed it. The parser calls
-// it on the thread that parses, which here is the only one.
-class Printer {
+uint32_t no_ticks() { return 0; }
+
+merrow::Wakeup* g_interrupt = nullptr;
+
+void on_signal(int) {
+  if (g_interrupt != nullptr) g_interrupt->signal();
+}
+
+// The parser, the message cutting (without the line history, which nobody
+// shows here) and the chosen output, on the one thread that reads.
+class Decoder {
  public:
-  explicit Printer(merrow::FixParser& parser) {
-    parser.set_message_hook([this](const merrow::FixModel& now, bool binary) { print_if_changed(now, binary); });
+  Decoder(Format format, const std::string& device) : format_(format), report_(device) {
+    parser_ = std::make_unique<merrow::FixParser>(no_ticks);
+    stream_ = std::make_unique<merrow::ReceiverStream>(*parser_, merrow::ReceiverStream::History::None);
+    parser_->set_message_hook([this](const merrow::FixModel& now, bool binary) { take(now, binary); });
+    out_.reserve(2 * kReadSize);
+  }
+
+  // Bytes as read; their lines go out at once.
+  void consume(const uint8_t* data, size_t count) {
+    stream_->consume(data, count);
+    flush();
+  }
+
+  void finish() {
+    if (format_ == Format::Gpsd) report_.finish(out_);
+    flush();
   }
 
  private:
-  void print_if_changed(const merrow::FixModel& now, bool binary) {
+  void take(const merrow::FixModel& now, bool binary) {
+    if (format_ == Format::Gpsd) {
+      report_.on_message(now, binary, out_);
+      return;
+    }
     // The empty model before any message is no change worth a line.
     if (now == last_ && binary == lastBinary_) return;
-    std::fputs(merrow::fix_json(now, binary).c_str(), stdout);
-    std::fputc('\n', stdout);
+    merrow::append_fix_json(out_, now, binary);
+    out_ += '\n';
     last_ = now;
     lastBinary_ = binary;
   }
 
+  void flush() {
+    if (out_.empty()) return;
+    if (std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size()) note_output_error();
+    flush_output();
+    out_.clear();
+  }
+
+  Format format_;
+  std::unique_ptr<merrow::FixParser> parser_;
+  std::unique_ptr<merrow::ReceiverStream> stream_;
+  merrow::GpsdReport report_;
   merrow::FixModel last_;
   bool lastBinary_ = false;
+  std::string out_;
 };
 
-void complain(const char* what, int error) {
-  std::fprintf(stderr, "merrow-decode: %s: %s\n", what, std::strerror(error));
+void complain(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "merrow-decode: %s: %s\n", what.c_str(), why.c_str());
 }
 
-int decode_file(const char* name) {
-  FILE* in = stdin;
-  const char* shownName = name != nullptr ? name : "standard input";
+int decode_file(const char* name, Format format) {
+  const std::string shownName = name != nullptr ? name : "standard input";
+  int fd = STDIN_FILENO;
   if (name != nullptr) {
-    in = std::fopen(name, "rb");
-    if (in == nullptr) {
-      complain(name, errno);
+    fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      complain(shownName, std::strerror(errno));
       return 1;
     }
   }
   // A directory opens for reading on this system and only fails at the
   // first read; say what it is before reading.
   struct stat info {};
-  if (fstat(fileno(in), &info) == 0 && S_ISDIR(info.st_mode)) {
-    complain(shownName, EISDIR);
-    if (in != stdin) std::fclose(in);
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    complain(shownName, std::strerror(EISDIR));
+    if (fd != STDIN_FILENO) ::close(fd);
     return 1;
   }
-  merrow::FixParser parser;
-  merrow::ReceiverStream stream(parser);
-  Printer printer(parser);
-  unsigned char piece[kFilePiece];
-  size_t got;
-  errno = 0;
-  while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) {
-    stream.consume(piece, got);
-    flush_output();
+  Decoder decoder(format, name != nullptr ? name : "stdin");
+  std::vector<uint8_t> buffer(kReadSize);
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got > 0) {
+      decoder.consume(buffer.data(), static_cast<size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    break;
   }
-  const int readError = std::ferror(in) ? (errno != 0 ? errno : EIO) : 0;
-  if (in != stdin) std::fclose(in);
-  if (readError != 0) {
-    complain(shownName, readError);
+  decoder.finish();
+  if (fd != STDIN_FILENO) ::close(fd);
+  if (error != 0) {
+    complain(shownName, std::strerror(error));
     return 1;
   }
   return 0;
 }
 
-int decode_device(const std::string& path) {
-  plat::SerialDevice device;
-  const int rc = merrow::open_monitor_port(device, path, merrow::kMonitorBaud);
+// A port, a device or a network source, until it ends or a signal comes.
+int decode_source(const merrow::SourceAddress& address, const std::string& path, Format format) {
+  merrow::Wakeup interrupt;
+  g_interrupt = &interrupt;
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+  const std::string name = merrow::source_name(address);
+  auto source = merrow::make_source(address, merrow::kMonitorBaud);
+  const int rc = source->open(interrupt);
+  if (rc == ECANCELED) return 0;
   if (rc == ENOTTY) {
     // A file, /dev/null or a FIFO opens but takes no line settings.
     std::fprintf(stderr, "merrow-decode: cannot open %s: not a serial device (a capture is read as FILE)\n",
@@ -131,29 +189,28 @@ int decode_device(const std::string& path) {
     return 1;
   }
   if (rc != 0) {
-    std::fprintf(stderr, "merrow-decode: cannot open %s: %s\n", path.c_str(), std::strerror(rc));
+    std::fprintf(stderr, "merrow-decode: cannot %s %s: %s\n", address.network() ? "connect to" : "open",
+                 address.network() ? name.c_str() : path.c_str(), merrow::source_error_text(rc).c_str());
     return 1;
   }
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
-  merrow::FixParser parser;
-  merrow::ReceiverStream stream(parser);
-  Printer printer(parser);
-  unsigned char buffer[kPortRead];
-  while (!g_interrupted.load()) {
+  Decoder decoder(format, name);
+  std::vector<uint8_t> buffer(kReadSize);
+  int status = 0;
+  for (;;) {
+    if (merrow::wait_for_input(source->fd(), interrupt, -1) == merrow::WaitResult::Woken) break;
     size_t got = 0;
-    const int readRc = device.Read(buffer, sizeof buffer, &got);
+    const int readRc = source->read(buffer.data(), buffer.size(), &got);
+    if (readRc == merrow::kEndOfStream && address.network()) break;
     if (readRc != 0) {
-      std::fprintf(stderr, "merrow-decode: %s: %s\n", path.c_str(), std::strerror(readRc));
-      return 1;
+      complain(address.network() ? name : path, merrow::source_error_text(readRc));
+      status = 1;
+      break;
     }
-    if (got > 0) {
-      stream.consume(buffer, got);
-      flush_output();
-    }
-    plat::Sleep(kPortPacingMs);
+    decoder.consume(buffer.data(), got);
   }
-  return 0;
+  decoder.finish();
+  g_interrupt = nullptr;
+  return status;
 }
 
 std::optional<int> port_number(const char* text) {
@@ -164,29 +221,64 @@ std::optional<int> port_number(const char* text) {
   return static_cast<int>(n);
 }
 
+int usage_error() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
 // Output that standard output did not take is a failure, with the system's
 // reason: a decode whose lines were lost did not succeed.
 int finish_output(int status) {
   flush_output();
   if (g_output_error == 0 && !std::ferror(stdout)) return status;
-  complain("standard output", g_output_error != 0 ? g_output_error : EIO);
+  complain("standard output", std::strerror(g_output_error != 0 ? g_output_error : EIO));
   return status == 0 ? 1 : status;
 }
 
 int run(int argc, char** argv) {
-  if (argc == 1) return decode_file(nullptr);
-  const std::string first = argv[1];
-  if (first == "--help" || first == "-h") {
-    std::fputs(kUsage, stdout);
-    return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Format format = Format::Json;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
   }
-  if (argc == 2 && first == "-") return decode_file(nullptr);
-  if (argc == 2 && first[0] != '-') return decode_file(argv[1]);
-  if (argc == 3 && first == "--device") return decode_device(argv[2]);
-  if (argc == 3 && first == "--port") {
-    const auto port = port_number(argv[2]);
+  if (args.size() >= 2 && args[0] == "--format") {
+    if (args[1] == "gpsd") {
+      format = Format::Gpsd;
+    } else if (args[1] != "json") {
+      std::fprintf(stderr, "merrow-decode: unknown format: %s (json or gpsd)\n", args[1].c_str());
+      return 2;
+    }
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  // gpsd reports UTC; the parser turns the receiver's time into the time
+  // of the zone it is made in.
+  if (format == Format::Gpsd) setenv("TZ", "UTC0", 1);
+
+  if (args.empty() || (args.size() == 1 && args[0] == "-")) return decode_file(nullptr, format);
+  const std::string& first = args[0];
+  if (args.size() == 1 && merrow::looks_like_network_source(first)) {
+    const auto address = merrow::parse_network_source(first);
+    if (!address) {
+      std::fprintf(stderr, "merrow-decode: not a network source: %s (tcp://HOST:PORT or gpsd://HOST[:PORT])\n",
+                   first.c_str());
+      return 2;
+    }
+    return decode_source(*address, first, format);
+  }
+  if (args.size() == 1 && first[0] != '-') return decode_file(first.c_str(), format);
+  if (args.size() == 2 && first == "--device") {
+    merrow::SourceAddress address;
+    address.kind = merrow::SourceKind::Device;
+    address.path = args[1];
+    return decode_source(address, args[1], format);
+  }
+  if (args.size() == 2 && first == "--port") {
+    const auto port = port_number(args[1].c_str());
     if (!port) {
-      std::fprintf(stderr, "merrow-decode: not a port number: %s\n", argv[2]);
+      std::fprintf(stderr, "merrow-decode: not a port number: %s\n", args[1].c_str());
       return 2;
     }
     plat::EnsureDeviceMap();
@@ -195,10 +287,12 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "merrow-decode: COM%d is not in the device map\n", *port);
       return 1;
     }
-    return decode_device(*path);
+    merrow::SourceAddress address;
+    address.kind = merrow::SourceKind::Port;
+    address.port = *port;
+    return decode_source(address, *path, format);
   }
-  std::fputs(kUsage, stderr);
-  return 2;
+  return usage_error();
 }
 
 }  // namespace

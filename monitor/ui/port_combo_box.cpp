@@ -44,6 +44,28 @@ void PortComboBox::mark_present_ports() {
   }
 }
 
+std::optional<SourceAddress> PortComboBox::source_at(int index) const {
+  if (index < 0 || is_network_entry(index)) return std::nullopt;
+  const QString text = itemText(index);
+  if (const int port = port_of(text); port > 0) {
+    SourceAddress address;
+    address.kind = SourceKind::Port;
+    address.port = port;
+    return address;
+  }
+  return parse_network_source(text.toStdString());
+}
+
+void PortComboBox::select_source(const SourceAddress& source) {
+  const QString name = QString::fromStdString(source_name(source));
+  int index = findText(name);
+  if (index < 0) {
+    index = count() > 0 ? count() - 1 : 0;
+    insertItem(index, name);
+  }
+  setCurrentIndex(index);
+}
+
 bool PortComboBox::marked(int index) const {
   const QVariant data = itemData(index, Qt::FontRole);
   return data.isValid() && data.value<QFont>().bold();

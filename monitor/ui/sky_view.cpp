@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainterPath>
@@ -34,29 +35,36 @@ QSize SkyView::sizeHint() const {
   return QSize(static_cast<int>(kBufferWidth * scale_), static_cast<int>(buffer_height() * scale_));
 }
 
+void SkyView::invalidate() {
+  bufferStale_ = true;
+  update();
+}
+
 void SkyView::set_model(const FixModel& model) {
   if (model == model_) return;
   model_ = model;
-  update();
+  invalidate();
 }
 
 void SkyView::set_bars_visible(bool visible) {
   if (visible == barsVisible_) return;
   barsVisible_ = visible;
   setFixedSize(sizeHint());
-  update();
+  invalidate();
 }
 
 void SkyView::set_scale(double scale) {
-  scale_ = scale > 0 ? scale : 1.0;
+  scale = scale > 0 ? scale : 1.0;
+  if (scale == scale_) return;
+  scale_ = scale;
   setFixedSize(sizeHint());
-  update();
+  invalidate();
 }
 
 void SkyView::start_zoom() {
   zoomStep_ = 1;
   zoomTimer_.start();
-  update();
+  invalidate();
 }
 
 void SkyView::advance_zoom() {
@@ -64,7 +72,13 @@ void SkyView::advance_zoom() {
     zoomStep_ = 0;
     zoomTimer_.stop();
   }
-  update();
+  invalidate();
+}
+
+void SkyView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The panel's corners take the window's colour.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) invalidate();
 }
 
 const QPixmap& SkyView::face(qreal pixelScale) const {
@@ -84,18 +98,23 @@ const QPixmap& SkyView::face(qreal pixelScale) const {
 }
 
 void SkyView::paintEvent(QPaintEvent*) {
+  // The buffer is drawn again only when what it shows or its size changed;
+  // any other repaint (an exposure, the window's own) copies it as it is.
   const qreal ratio = devicePixelRatioF();
-  QPixmap buffer(size() * ratio);
-  buffer.setDevicePixelRatio(ratio);
-  {
-    QPainter p(&buffer);
+  const QSize pixels = size() * ratio;
+  if (bufferStale_ || buffer_.size() != pixels || buffer_.devicePixelRatio() != ratio) {
+    if (buffer_.size() != pixels) buffer_ = QPixmap(pixels);
+    buffer_.setDevicePixelRatio(ratio);
+    QPainter p(&buffer_);
     p.scale(scale_, scale_);
     if (zooming())
       paint_zoom_step(p, scale_ * ratio);
     else
       paint_buffer(p, scale_ * ratio);
+    bufferStale_ = false;
+    ++bufferPaints_;
   }
-  QPainter(this).drawPixmap(0, 0, buffer);
+  QPainter(this).drawPixmap(0, 0, buffer_);
 }
 
 QImage SkyView::render_buffer() const {

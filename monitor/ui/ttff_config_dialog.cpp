@@ -41,7 +41,8 @@ TtffConfigDialog::TtffConfigDialog(const TestRequest& initial, UserPrompt& promp
   auto* typeBox = new QGroupBox(tr("Test Type"), this);
   auto* typeLayout = new QGridLayout(typeBox);
   type_ = new QButtonGroup(this);
-  const char* typeNames[] = {"Cold Start", "Warm Start", "Hot Start", "BBRam test"};
+  const char* typeNames[] = {QT_TR_NOOP("Cold Start"), QT_TR_NOOP("Warm Start"), QT_TR_NOOP("Hot Start"),
+                             QT_TR_NOOP("BBRam test")};
   for (int i = 0; i < 4; ++i) {
     auto* radio = new QRadioButton(tr(typeNames[i]), typeBox);
     radio->setObjectName(QString("type%1").arg(i));
@@ -130,7 +131,7 @@ TestRequest TtffConfigDialog::request() const {
 void TtffConfigDialog::start_test() {
   const std::string message = make_test_plan(request(), plan_);
   if (!message.empty()) {
-    prompt_.inform(this, tr("Merrow"), QString::fromStdString(message));
+    prompt_.inform(this, tr("Merrow"), tr(message.c_str()));
     return;
   }
   accept();

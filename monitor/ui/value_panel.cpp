@@ -112,7 +112,8 @@ void ValuePanel::show_values(const FixModel& model, bool binaryMode, bool fullRe
     v.label->setVisible(shown_in_mode(v.field, binaryMode));
     const std::string text = value_text(v.field, model, binaryMode);
     if (!fullRedraw && text == v.written) continue;
-    v.label->setText(QString::fromStdString(text));
+    // The fix state is a word ("No Fix"), every other value a number.
+    v.label->setText(v.field == ValueField::FixState ? translated(text.c_str()) : QString::fromStdString(text));
     v.written = text;
   }
 }

@@ -46,7 +46,10 @@ std::string SystemReason(int error) { return std::error_code(error, std::generic
 bool ReadRegistryText(const fs::path& file, std::string* text, FileId* id) {
   text->clear();
   *id = {};
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting and looked at before anything is read: a FIFO in
+  // its place would hold the open until a writer came, a device would answer
+  // who knows what. Checking the open file leaves no gap for a swap.
+  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return true;
     t_lastError = "Cannot read " + file.string() + ": " + SystemReason(errno);
@@ -56,9 +59,12 @@ bool ReadRegistryText(const fs::path& file, std::string* text, FileId* id) {
   bool ok = ::fstat(fd, &st) == 0;
   if (!ok) {
     t_lastError = "Cannot read " + file.string() + ": " + SystemReason(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    ok = false;
+    t_lastError = "Cannot read " + file.string() + ": " + SystemReason(EISDIR);
   } else if (!S_ISREG(st.st_mode)) {
     ok = false;
-    t_lastError = "Cannot read " + file.string() + ": " + SystemReason(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    t_lastError = "Cannot read " + file.string() + ": not a regular file";
   } else if (size_t(st.st_size) > kMaxRegistryBytes) {
     ok = false;
     t_lastError = "Cannot read " + file.string() + ": larger than " +
@@ -156,6 +162,23 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// The file a write replaces: the registry file, or the end of the chain of
+// symbolic links it is, whether that exists or not. Nullopt for a chain that
+// does not end (as the system counts).
+std::optional<fs::path> WriteTarget(const fs::path& file) {
+  constexpr int kMaxLinks = 40;
+  fs::path at = file;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(at, ec)) return at;
+    const fs::path next = fs::read_symlink(at, ec);
+    if (ec) return std::nullopt;
+    // A relative link is taken from the folder that holds it.
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
 // Read, change and replace the hive under an exclusive lock, so that two
 // programs writing at once lose no value; the rename means a reader sees
 // either the old file or the new one, never a torn one. A file that cannot
@@ -181,12 +204,21 @@ bool UpdateHive(const std::function<bool(regfile::Document&)>& change) {
     regfile::Document hive(std::move(text));
     if (change(hive)) {
       ok = !hive.Changed() || [&] {
-        // A link to the file stays a link: the file it names is replaced.
-        fs::path target = file;
-        if (fs::is_symlink(file, ec)) {
-          fs::path real = fs::canonical(file, ec);
-          if (!ec) target = real;
+        const std::string text = hive.Format();
+        // The limit a read holds to: a file grown past it could never be read again.
+        if (text.size() > kMaxRegistryBytes) {
+          t_lastError = "Cannot write " + file.string() + ": it would be larger than " +
+                        std::to_string(kMaxRegistryBytes >> 20) + " MB";
+          return false;
         }
+        // A link to the file stays a link: the file it names is replaced, or
+        // made when the link names none yet.
+        const std::optional<fs::path> linked = WriteTarget(file);
+        if (!linked) {
+          t_lastError = "Cannot write " + file.string() + ": " + SystemReason(ELOOP);
+          return false;
+        }
+        const fs::path& target = *linked;
         struct stat st;
         const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
         fs::path temp = target;
@@ -196,7 +228,7 @@ bool UpdateHive(const std::function<bool(regfile::Document&)>& change) {
           t_lastError = "Cannot write " + temp.string() + ": " + SystemReason(errno);
           return false;
         }
-        bool written = WriteAll(fd, hive.Format()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+        bool written = WriteAll(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
         if (!written) t_lastError = "Cannot write " + temp.string() + ": " + SystemReason(errno);
         ::close(fd);
         if (written && ::rename(temp.c_str(), target.c_str()) != 0) {

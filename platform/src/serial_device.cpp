@@ -2,6 +2,7 @@
 
 #include "open_failure_record.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace plat {
@@ -85,10 +87,31 @@ int SerialDevice::OpenDevice(const std::string& path) {
 
 int SerialDevice::Close() {
   if (fd_ < 0) return 0;
+  // Received bytes are of no use any more; bytes still queued for sending
+  // after the drain would make close() wait on the driver (up to its
+  // closing wait, 30 s, on a UART whose flow stopped), so they go too.
+  if (isatty(fd_)) {
+    const bool sent = WaitUntilSent(kCloseDrainMs);
+    tcflush(fd_, sent ? TCIFLUSH : TCIOFLUSH);
+  }
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) return errno;
   return 0;
+}
+
+// tcdrain() takes no deadline and a stopped line would hold it for ever, so
+// the output queue is polled instead.
+bool SerialDevice::WaitUntilSent(int timeoutMs) {
+  if (fd_ < 0 || !isatty(fd_)) return true;
+  const int64_t deadline = NowMs() + timeoutMs;
+  for (;;) {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+    if (NowMs() >= deadline) return false;
+    timespec pause{0, 2 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 int SerialDevice::SetLine(uint32_t baud) {
@@ -178,6 +201,29 @@ int SerialDevice::Read(void* buf, size_t count, size_t* got) {
   }
   *got = done;
   return 0;
+}
+
+int SerialDevice::ReadAvailable(void* buf, size_t count, int64_t waitMs, size_t* got) {
+  if (got) *got = 0;
+  if (fd_ < 0) return EBADF;
+  if (!buf || !got) return EINVAL;
+  if (count == 0) return 0;
+  int64_t deadline = kForever;
+  for (;;) {
+    if (aborted_.load()) return ECANCELED;
+    ssize_t n = ::read(fd_, buf, count);
+    if (n > 0) {
+      *got = size_t(n);
+      return 0;
+    }
+    if (n == 0) return EIO;  // VMIN 1: the other side is gone
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return errno;
+    if (deadline == kForever) deadline = NowMs() + std::max<int64_t>(waitMs, 0);
+    int w = WaitFor(POLLIN, deadline);
+    if (w == ETIMEDOUT) return 0;
+    if (w != 0) return w;
+  }
 }
 
 int SerialDevice::Write(const void* buf, size_t count, size_t* put) {

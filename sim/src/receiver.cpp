@@ -1,25 +1,17 @@
+// The simulated receiver's engine: the worker thread that reads the line,
+// answers the configuration protocol, streams its output seconds and the
+// datalog blocks. What tests inspect and the faults they set are in
+// receiver_control.cpp.
 #include "sim/receiver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
-#include <ctime>
-#include <map>
-#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <thread>
-#include <unistd.h>
 
-#include "config_session.h"
-#include "datalog_transfer.h"
 #include "epoch.h"
-#include "input_buffer.h"
-#include "output_queue.h"
-#include "param_store.h"
-#include "pty.h"
-#include "sky.h"
-#include "stream_commands.h"
+#include "receiver_impl.h"
 #include "wire.h"
 
 namespace sim {
@@ -33,7 +25,6 @@ using Ms = std::chrono::milliseconds;
 constexpr size_t kMaxRecordedBytes = 1u << 20;
 constexpr size_t kMaxRecordedItems = 20000;
 constexpr size_t kReadChunk = 4096;
-constexpr int kFaultKinds = 4;
 constexpr size_t kBlocksAhead = 2;
 
 template <typename Seq>
@@ -41,98 +32,26 @@ void Trim(Seq& seq, size_t limit) {
   if (seq.size() > limit) seq.erase(seq.begin(), seq.begin() + static_cast<std::ptrdiff_t>(seq.size() / 2));
 }
 
-Bytes NoiseBytes() {
-  // A stray NMEA line and lone start bytes; "AA AA 55" must not pass for a start.
-  const std::string line = wire::NmeaSentence("GPTXT,01,01,02,SWITCHING");
-  Bytes b(line.begin(), line.end());
-  b.insert(b.end(), {0xAA, 0x00, 0xAA, 0xAA, 0x55});
-  return b;
-}
-
 }  // namespace
 
-struct Receiver::Impl {
-  explicit Impl(ReceiverOptions o)
-      : options(std::move(o)), store(ParamStore::FromOptions(options)), session(store, datalog, options),
-        out(options.pace), sky(options) {
-    TrackOptions track;
-    track.records = options.logRecords;
-    track.seed = options.logSeed;
-    track.startLatitude = options.startLatitude;
-    track.startLongitude = options.startLongitude;
-    track.startAltitude = options.startAltitude;
-    datalog.SetLog(GenerateTrack(track));
-  }
-
-  void Run();
-  void ReadInput();
-  void HandleInput(const uint8_t* data, size_t n);
-  void Apply(const StreamCommand& cmd, Clock::time_point now);
-  // Returns when the reply goes out (later than now when it is delayed).
-  Clock::time_point SendReply(const Bytes& payload, Clock::time_point now);
-  void EmitEpoch(Clock::time_point now);
-  void PumpBlocks(Clock::time_point now);
-  void VoidStaleBlocks();
-  bool WatchForLogin(const uint8_t* data, size_t n);
-  bool HasFixLocked(Clock::time_point now) const { return now >= fixAt; }
-  Ms Ttff(ResetKind kind) const;
-  void Wake() {
-    if (wakeFd < 0) return;
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t r = ::write(wakeFd, &one, sizeof one);
-  }
-  void Changed() { changed.notify_all(); }
-
-  const ReceiverOptions options;
-
-  mutable std::mutex mu;
-  mutable std::condition_variable changed;
-  // Guarded by mu.
-  ParamStore store;
-  DatalogTransfer datalog;
-  uint32_t blockGeneration = 0;
-  ConfigSession session;
-  bool inConfig = false;
-  bool linkUp = false;
-  bool silent = false;
-  std::string devicePath;
-  std::vector<Bytes> frames;
-  Bytes rawIn;
-  std::vector<std::string> sentences;
-  std::vector<Bytes> sirfIn;
-  size_t badFrames = 0;
-  size_t repliesSent = 0;
-  uint64_t epochsSent = 0;
-  ResetKind lastReset = ResetKind::None;
-  uint32_t resetCount = 0;
-  Clock::time_point fixAt{};
-  int faults[kFaultKinds] = {};
-  Ms replyDelay{0};
-  int delayCount = 0;
-  // Commands answered with the error reply 03 code instead, and how often.
-  struct Refusal {
-    uint8_t code = 0;
-    int count = 0;
-  };
-  std::map<uint8_t, Refusal> refusals;
-  std::array<bool, 6> queryOnce{};
-  std::string loginWindow;  // last bytes seen in the configuration protocol
-
-  // Worker thread only (and Start/Stop around it).
-  Pty pty;
-  InputBuffer input;
-  OutputQueue out;
-  Sky sky;
-  std::vector<std::pair<Clock::time_point, Bytes>> delayed;
-  std::time_t utc0 = 0;
-  uint64_t epochIndex = 0;
-  Clock::time_point nextEpoch{};
-  int wakeFd = -1;
-  std::thread thread;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> dropRequested{false};
-  bool started = false;
-};
+Receiver::Impl::Impl(ReceiverOptions o)
+    : options(std::move(o)), store(ParamStore::FromOptions(options)), session(store, datalog, options),
+      out(options.pace), sky(options) {
+  TrackOptions track;
+  track.seed = options.logSeed;
+  track.startLatitude = options.startLatitude;
+  track.startLongitude = options.startLongitude;
+  track.startAltitude = options.startAltitude;
+  // The growth continues the same trip: the first records are the log's.
+  track.records = std::min(options.logRecords + options.growLogRecords, kLogCapacity);
+  std::vector<LogRecord> log = GenerateTrack(track);
+  for (const OddRecord& odd : options.oddRecords)
+    if (odd.index < log.size()) MakeOdd(log[odd.index], odd.kind);
+  const size_t first = std::min<size_t>(options.logRecords, log.size());
+  datalog.SetGrowth(std::vector<LogRecord>(log.begin() + static_cast<std::ptrdiff_t>(first), log.end()));
+  log.resize(first);
+  datalog.SetLog(std::move(log));
+}
 
 Ms Receiver::Impl::Ttff(ResetKind kind) const {
   double seconds = options.ttffHotSeconds;
@@ -234,11 +153,9 @@ void Receiver::Impl::HandleInput(const uint8_t* data, size_t n) {
       Trim(frames, kMaxRecordedItems);
       frames.push_back(item.payload);
       ConfigReply reply;
-      if (auto r = refusals.find(item.payload.empty() ? 0 : item.payload[0]);
-          r != refusals.end() && r->second.count != 0) {
-        if (r->second.count > 0) --r->second.count;
+      if (std::optional<Bytes> refusal = replyFaults.RefusalFor(item.payload.empty() ? 0 : item.payload[0])) {
         reply.hasReply = true;
-        reply.payload = {0x03, r->second.code};
+        reply.payload = std::move(*refusal);
       } else {
         reply = session.Handle(item.payload, now);
       }
@@ -324,26 +241,12 @@ void Receiver::Impl::Apply(const StreamCommand& cmd, Clock::time_point now) {
 }
 
 Clock::time_point Receiver::Impl::SendReply(const Bytes& payload, Clock::time_point now) {
-  auto take = [this](ReplyFault f) {
-    int& count = faults[static_cast<int>(f)];
-    if (count == 0) return false;
-    if (count > 0) --count;
-    return true;
-  };
   Bytes frame = wire::ConfigFrame(payload);
-  if (take(ReplyFault::Drop)) return now;
-  if (take(ReplyFault::CorruptChecksum)) frame[4 + payload.size()] ^= 0xFF;
-  if (take(ReplyFault::CorruptEndMark)) frame.back() ^= 0x01;
-  if (take(ReplyFault::NoiseBefore)) {
-    Bytes noisy = NoiseBytes();
-    noisy.insert(noisy.end(), frame.begin(), frame.end());
-    frame.swap(noisy);
-  }
+  if (!replyFaults.Apply(frame, payload.size())) return now;
   ++repliesSent;
-  if (delayCount != 0 && replyDelay.count() > 0) {
-    if (delayCount > 0) --delayCount;
-    delayed.emplace_back(now + replyDelay, std::move(frame));
-    return now + replyDelay;
+  if (const Ms delay = replyFaults.TakeDelay(); delay.count() > 0) {
+    delayed.emplace_back(now + delay, std::move(frame));
+    return now + delay;
   }
   out.PushReply(std::move(frame));
   return now;
@@ -453,188 +356,6 @@ void Receiver::Stop() {
   if (d.wakeFd >= 0) ::close(d.wakeFd);
   d.wakeFd = -1;
   d.Changed();
-}
-
-std::string Receiver::DevicePath() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->devicePath;
-}
-
-std::vector<Bytes> Receiver::ReceivedFrames() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->frames;
-}
-
-Bytes Receiver::ReceivedBytes() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->rawIn;
-}
-
-std::vector<std::string> Receiver::ReceivedSentences() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->sentences;
-}
-
-std::vector<Bytes> Receiver::ReceivedSirfMessages() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->sirfIn;
-}
-
-size_t Receiver::BadFrameCount() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->badFrames;
-}
-
-size_t Receiver::RepliesSent() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->repliesSent;
-}
-
-uint64_t Receiver::EpochsSent() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->epochsSent;
-}
-
-ParamBlock Receiver::ParameterBlock() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->store.Block();
-}
-
-std::string Receiver::Password() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->store.password;
-}
-
-bool Receiver::InConfigProtocol() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->inConfig;
-}
-
-bool Receiver::HasFix() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->HasFixLocked(Clock::now());
-}
-
-bool Receiver::LinkUp() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->linkUp;
-}
-
-uint8_t Receiver::OutputProtocol() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->store.protocol;
-}
-
-ResetKind Receiver::LastReset() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->lastReset;
-}
-
-uint32_t Receiver::ResetCount() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->resetCount;
-}
-
-void Receiver::ClearRecords() {
-  std::lock_guard lock(impl_->mu);
-  impl_->frames.clear();
-  impl_->rawIn.clear();
-  impl_->sentences.clear();
-  impl_->sirfIn.clear();
-  impl_->badFrames = 0;
-  impl_->repliesSent = 0;
-}
-
-bool Receiver::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) const {
-  const Clock::time_point end = Clock::now() + timeout;
-  while (true) {
-    if (condition()) return true;
-    const Clock::time_point now = Clock::now();
-    if (now >= end) return condition();
-    // Woken early by any change; the short cap covers conditions on time (the fix).
-    std::unique_lock lock(impl_->mu);
-    impl_->changed.wait_for(lock, std::min<Clock::duration>(end - now, Ms(5)));
-  }
-}
-
-void Receiver::InjectReplyFault(ReplyFault fault, int count) {
-  std::lock_guard lock(impl_->mu);
-  impl_->faults[static_cast<int>(fault)] = count;
-}
-
-void Receiver::RefuseCommand(uint8_t id, uint8_t code, int count) {
-  std::lock_guard lock(impl_->mu);
-  impl_->refusals[id] = {code, count};
-}
-
-void Receiver::DelayReplies(std::chrono::milliseconds delay, int count) {
-  std::lock_guard lock(impl_->mu);
-  impl_->replyDelay = delay;
-  impl_->delayCount = count;
-}
-
-void Receiver::SetSilent(bool silent) {
-  std::lock_guard lock(impl_->mu);
-  impl_->silent = silent;
-}
-
-void Receiver::DropLink() {
-  Impl& d = *impl_;
-  if (!d.thread.joinable()) {
-    std::lock_guard lock(d.mu);
-    d.pty.Close();
-    d.linkUp = false;
-    return;
-  }
-  d.dropRequested = true;
-  d.Wake();
-  WaitFor([this] { return !LinkUp(); }, Ms(5000));
-}
-
-void Receiver::ClearFaults() {
-  std::lock_guard lock(impl_->mu);
-  for (int& f : impl_->faults) f = 0;
-  impl_->datalog.ClearFaults();
-  impl_->replyDelay = Ms(0);
-  impl_->delayCount = 0;
-  impl_->refusals.clear();
-  impl_->silent = false;
-}
-
-std::vector<LogRecord> Receiver::Datalog() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->datalog.Log();
-}
-
-void Receiver::SetDatalog(std::vector<LogRecord> records) {
-  std::lock_guard lock(impl_->mu);
-  if (records.size() > kLogCapacity) records.resize(kLogCapacity);
-  impl_->datalog.SetLog(std::move(records));
-}
-
-void Receiver::ReportRecordCount(std::optional<uint32_t> count) {
-  std::lock_guard lock(impl_->mu);
-  impl_->datalog.SetReportedCount(count);
-}
-
-TransferCounters Receiver::DatalogTransferCounters() const {
-  std::lock_guard lock(impl_->mu);
-  return impl_->datalog.counters();
-}
-
-void Receiver::InjectTransferFault(TransferFault kind, uint32_t atBlock, uint32_t count) {
-  std::lock_guard lock(impl_->mu);
-  impl_->datalog.AddFault(kind, atBlock, count);
-}
-
-void Receiver::SetRandomTransferFaults(const RandomTransferFaults& faults) {
-  std::lock_guard lock(impl_->mu);
-  impl_->datalog.SetRandomFaults(faults);
-}
-
-void Receiver::SetBatteryLow(bool low) {
-  std::lock_guard lock(impl_->mu);
-  impl_->store.batteryLow = low;
 }
 
 }  // namespace sim

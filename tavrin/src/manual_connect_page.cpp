@@ -3,6 +3,7 @@
 #include "port_list.h"
 
 #include <connection/connection_manager.h>
+#include <connection/device_name.h>
 #include <page/on_ui_thread.h>
 #include <plat/trace.h>
 
@@ -45,7 +46,7 @@ void CManualConnect::BuildControls() {
   auto* nameGroup = new QGroupBox(tr("Device Name"), this);
   auto* nameEdit = new QLineEdit(nameGroup);
   add(B::kIdDeviceName, nameEdit, "deviceNameEdit");
-  nameEdit->setMaxLength(kDeviceNameMaxChars);
+  nameEdit->setMaxLength(int(connection::kDeviceNameMaxChars));
   auto* change = new QPushButton(tr("Change"), nameGroup);
   add(B::kIdChange, change, "changeButton");
   auto* nameLayout = new QHBoxLayout(nameGroup);

@@ -18,7 +18,6 @@ class CConnectionManager;
 class PortList;
 
 inline constexpr int kBatteryPollMs = 2000;
-inline constexpr int kDeviceNameMaxChars = 14;
 
 class CManualConnect : public SheetPage {
   Q_OBJECT

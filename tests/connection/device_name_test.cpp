@@ -40,4 +40,19 @@ TEST(DeviceName, NulEndsTheNameAndLatin1ReadsBackAsUtf8) {
   }
 }
 
+// A control character in a name breaks every line-based file it goes into:
+// a new name may hold none, and a name received is written without them.
+TEST(DeviceName, ControlCharactersAreRefusedOrReplaced) {
+  using connection::HasControlCharacter;
+  using connection::WithoutControlCharacters;
+  EXPECT_TRUE(HasControlCharacter("AB\nCD"));
+  EXPECT_TRUE(HasControlCharacter("\tx"));
+  EXPECT_TRUE(HasControlCharacter("x\x7f"));
+  EXPECT_TRUE(HasControlCharacter("x\xc2\x85"));  // NEL, a C1 control, in UTF-8
+  EXPECT_FALSE(HasControlCharacter("Grüße K\xc3\xb6ln"));
+  EXPECT_FALSE(HasControlCharacter("\xff bad UTF-8"));  // "?" in the receiver, no control
+  EXPECT_EQ(WithoutControlCharacters("AB\nCD\r\x85\xf6"), "AB?CD??\xf6");
+  EXPECT_EQ(WithoutControlCharacters(std::string("ok\0\n", 4)), "ok");
+}
+
 }  // namespace

@@ -7,7 +7,11 @@
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 using namespace datalog;
 using namespace datalog_test;
@@ -30,11 +34,11 @@ class ConversionTest : public ::testing::Test {
     return path;
   }
 
-  ConvertRequest Request(const std::string& source, unsigned sentences, OutputFormat format = OutputFormat::kNmea) {
+  ConvertRequest Request(const std::string& source, unsigned sentences, const TrackFormat& format = NmeaFormat()) {
     ConvertRequest r;
     r.source = source;
     r.target = DefaultTargetName(source, format);
-    r.format = format;
+    r.format = &format;
     r.sentences = sentences;
     return r;
   }
@@ -96,20 +100,34 @@ TEST_F(ConversionTest, FilterWithoutMatchesWritesNothingButCountsAll) {
     r.filter.dataType = kDataDistance;
     return r;
   }();
-  EXPECT_EQ(Convert(request), 6);
+  Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(request, nullptr), Conversion::kReady);
+  EXPECT_EQ(conversion.Run(0, {}), 6);
+  EXPECT_EQ(conversion.Counts().written, 0);
+  conversion.Close();
   EXPECT_TRUE(std::filesystem::exists(request.target));
   EXPECT_EQ(ReadFile(request.target), "");
 }
 
-TEST_F(ConversionTest, StopDuringTheThirdRecordCountsTwo) {
+// The count is what the target holds: the record in hand at the stop was
+// written, so it is counted.
+TEST_F(ConversionTest, StopDuringTheThirdRecordCountsTheThreeInTheTarget) {
   const auto request = Request(Source(8), kSentenceGGA);
-  int pass = 0;
+  int records = 0;
+  bool stop = false;
   ConvertHooks hooks;
-  hooks.keepGoing = [&] { return ++pass < 3; };
-  EXPECT_EQ(Convert(request, hooks), 2);
-  // The record in hand was written before the stop was seen.
+  // Each record moves the bar; Stop comes while the third is in hand.
+  hooks.progress = [&](int) { stop = ++records == 3; };
+  hooks.keepGoing = [&] { return !stop; };
+  Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(request, nullptr), Conversion::kReady);
+  EXPECT_EQ(conversion.Run(0, hooks), 3);
+  EXPECT_TRUE(conversion.Counts().stopped);
+  EXPECT_EQ(conversion.Counts().written, 3);
+  EXPECT_EQ(conversion.CountLineMessage(), "");  // a stopped run cannot tell
+  conversion.Close();
   const std::string text = ReadFile(request.target);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);  // GSA and GGA of three records
 }
 
 TEST_F(ConversionTest, ProgressIsPostedOnlyWhenItChanges) {
@@ -129,13 +147,86 @@ TEST_F(ConversionTest, ProgressIsPostedOnlyWhenItChanges) {
 
 TEST_F(ConversionTest, CountLineThatSaysTooFewOrTooMany) {
   // Records beyond the announced count are still converted; a count above
-  // the records ends at the last whole one.
-  EXPECT_EQ(Convert(Request(Source(5, 0, 2), kSentenceGGA)), 5);
+  // the records ends at the last one. Either way the count line is named.
+  Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(Request(Source(5, 0, 2), kSentenceGGA), nullptr), Conversion::kReady);
+  EXPECT_EQ(conversion.Run(0, {}), 5);
+  EXPECT_EQ(conversion.CountLineMessage(), "The count line of the file says 2 records, but it holds 5");
+  conversion.Close();
   std::vector<int> posted;
   ConvertHooks hooks;
   hooks.progress = [&](int percent) { posted.push_back(percent); };
   EXPECT_EQ(Convert(Request(Source(5, 0, 10), kSentenceGGA), hooks), 5);
   EXPECT_EQ(posted.back(), 50);
+  ASSERT_EQ(conversion.Prepare(Request(Source(5), kSentenceGGA), nullptr), Conversion::kReady);
+  conversion.Run(0, {});
+  EXPECT_EQ(conversion.CountLineMessage(), "");
+  conversion.Close();
+}
+
+// A count line of 0 over records, or one that is no count at all: the
+// records are converted, and the count line is named.
+TEST_F(ConversionTest, CountLineOfZeroOrNoCountStillConvertsTheRecords) {
+  Conversion conversion;
+  const auto zero = Request(Source(100, 0, 0), kSentenceGGA);
+  ASSERT_EQ(conversion.Prepare(zero, nullptr), Conversion::kReady);
+  EXPECT_EQ(conversion.Run(0, {}), 100);
+  EXPECT_EQ(conversion.CountLineMessage(), "The count line of the file says 0 records, but it holds 100");
+  EXPECT_TRUE(conversion.Close());
+  const std::string text = ReadFile(zero.target);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 200);
+
+  for (const char* number : {"-000100", "99999999999999"}) {
+    std::string file = ReadFile(zero.source);
+    file.replace(file.find("000000"), 6, number);
+    WriteFile(zero.source, file);
+    ASSERT_EQ(conversion.Prepare(zero, nullptr), Conversion::kReady) << number;
+    EXPECT_EQ(conversion.Run(0, {}), 100) << number;
+    EXPECT_EQ(conversion.CountLineMessage(), "The count line of the file is no count, but it holds 100 records");
+    conversion.Close();
+    file.replace(file.find(number), std::strlen(number), "000000");
+    WriteFile(zero.source, file);
+  }
+}
+
+// A record whose position is off the globe is read and counted, but stays
+// out of the track; an unreadable block is skipped and counted; no record
+// after either is lost.
+TEST_F(ConversionTest, OddAndUnreadableRecordsCostThemselvesAlone) {
+  std::vector<DatalogRecord> records;
+  for (int i = 0; i < 200; ++i) records.push_back(SampleRecord(i));
+  records[10].latitude = 95.0;
+  records[20].longitude = std::nan("");
+  records[30].altitude = std::numeric_limits<float>::infinity();  // the position is fine
+  std::string text = FileText(records);
+  const size_t block = text.find("Record: 41\n");
+  text.replace(text.find("Hour:", block), 5, "Hours:");  // unreadable
+  WriteFile(Path("trip.txt"), text);
+  for (OutputFormat format : {OutputFormat::kNmea, OutputFormat::kGpx, OutputFormat::kKml}) {
+    Conversion conversion;
+    ASSERT_EQ(conversion.Prepare(Request(Path("trip.txt"), kSentenceGGA, format), nullptr), Conversion::kReady);
+    EXPECT_EQ(conversion.Run(0, {}), 200);
+    const ConvertCounts counts = conversion.Counts();
+    EXPECT_EQ(counts.written, 197);
+    EXPECT_EQ(counts.skipped, 1);
+    EXPECT_EQ(CompleteText(counts.records, counts.written, counts.skipped),
+              "Complete: 200 records, 197 written, 1 unreadable record skipped");
+    EXPECT_EQ(conversion.CountLineMessage(), "");  // 200 blocks, as the count line says
+    EXPECT_TRUE(conversion.Close());
+  }
+  const std::string gpx = ReadFile(Path("trip.gpx"));
+  EXPECT_EQ(gpx.find("lat=\"95"), std::string::npos);
+  EXPECT_EQ(gpx.find("nan"), std::string::npos);
+  size_t points = 0;
+  for (size_t at = gpx.find("<trkpt"); at != std::string::npos; at = gpx.find("<trkpt", at + 1)) ++points;
+  EXPECT_EQ(points, 197u);
+}
+
+TEST(CompleteTexts, WrittenAndSkippedOnlyWhenThereIsSomethingToSay) {
+  EXPECT_EQ(CompleteText(3000, 3000, 0), "Complete: 3000 records");
+  EXPECT_EQ(CompleteText(3000, 2857, 0), "Complete: 3000 records, 2857 written");
+  EXPECT_EQ(CompleteText(200, 199, 1), "Complete: 200 records, 199 written, 1 unreadable record skipped");
+  EXPECT_EQ(CompleteText(200, 197, 3), "Complete: 200 records, 197 written, 3 unreadable records skipped");
 }
 
 TEST_F(ConversionTest, RequestChecksInTheirOrder) {
@@ -146,7 +237,7 @@ TEST_F(ConversionTest, RequestChecksInTheirOrder) {
   EXPECT_STREQ(CheckRequest(r), "Target file name can not be the same with source file name");
   r.target = Path("out.nmea");
   EXPECT_STREQ(CheckRequest(r), "Choose at least one NMEA sentence");
-  r.format = OutputFormat::kGpx;  // GPX carries no sentences
+  r.format = FindTrackFormat("gpx");  // GPX carries no sentences
   EXPECT_EQ(CheckRequest(r), nullptr);
   r.filter.dataType = 9;
   EXPECT_STREQ(CheckRequest(r), "Filter type is incorrect");
@@ -205,13 +296,10 @@ TEST_F(ConversionTest, FullDiskIsAFailureNotACompletion) {
 }
 
 TEST(TargetNames, ExtensionOfTheFileOnly) {
-  EXPECT_EQ(DefaultTargetName("trip.txt", OutputFormat::kNmea), "trip.nmea");
-  EXPECT_EQ(DefaultTargetName("/data/trip.2026.txt", OutputFormat::kGpx), "/data/trip.2026.gpx");
-  EXPECT_EQ(DefaultTargetName("/data/logs.d/trip", OutputFormat::kKml), "/data/logs.d/trip.kml");
-  EXPECT_EQ(FormatFromFileName("/a.b/OUT.GPX"), OutputFormat::kGpx);
-  EXPECT_EQ(FormatFromFileName("out.kml"), OutputFormat::kKml);
-  EXPECT_EQ(FormatFromFileName("out.txt"), OutputFormat::kNmea);
-  EXPECT_EQ(FormatFromFileName("/a.gpx/out"), OutputFormat::kNmea);
+  EXPECT_EQ(DefaultTargetName("trip.txt", NmeaFormat()), "trip.nmea");
+  EXPECT_EQ(DefaultTargetName("/data/trip.2026.txt", *FindTrackFormat("gpx")), "/data/trip.2026.gpx");
+  EXPECT_EQ(DefaultTargetName("/data/logs.d/trip", *FindTrackFormat("kml")), "/data/logs.d/trip.kml");
+  EXPECT_EQ(DefaultTargetName("trip.txt", *FindTrackFormat("geojson")), "trip.geojson");
 }
 
 }  // namespace

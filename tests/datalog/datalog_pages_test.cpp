@@ -159,19 +159,39 @@ TEST_F(ProcessingPageTest, ConvertStoresFirstThenChecks) {
   EXPECT_EQ(logic_.StoreAndCheck(), 1);
 }
 
+TEST_F(ProcessingPageTest, ThePictureSeesTheControlsWithoutStoringThem) {
+  ASSERT_EQ(logic_.Create(&page_), 1);
+  At(P::kIdFileName).SetText("other.txt");
+  At(P::kIdDataType).SetSelection(kDataOvertime);
+  At(P::kIdBeginHour).SetSelection(7);
+  At(P::kIdEndMinute).SetSelection(30);
+  EXPECT_EQ(logic_.ChosenFile(), "other.txt");
+  const ProcessingSettings chosen = logic_.ChosenFilter();
+  EXPECT_EQ(chosen.dataType, kDataOvertime);
+  EXPECT_EQ(chosen.beginHour, 7);
+  EXPECT_EQ(chosen.endMinute, 30);
+  EXPECT_EQ(shared_.processing.dataType, kDataAll);
+  EXPECT_NE(LastDatalogFileName(), "other.txt");
+}
+
 class ConvertDialogTest : public ::testing::Test {
  protected:
   ConvertDialogTest()
       : page_({C::kIdOk, C::kIdFileName, C::kIdBrowse, C::kIdRMC, C::kIdGGA, C::kIdGLL, C::kIdVTG,
-               C::kIdProgress, C::kIdStart, C::kIdStop, C::kIdFormat},
+               C::kIdProgress, C::kIdStart, C::kIdStop, C::kIdFormat, C::kIdSplit, C::kIdGapMinutes,
+               C::kIdRollover},
               messages_) {
     source_ = (root_.path() / "trip.txt").string();
     SetLastDatalogFileName(source_);
   }
 
-  void WriteSource(int count) {
+  // Records of 2026, unless `year` (2000 + n) says otherwise.
+  void WriteSource(int count, int year = 26, int secondsApart = 1) {
     std::vector<DatalogRecord> records;
-    for (int i = 0; i < count; ++i) records.push_back(SampleRecord(i));
+    for (int i = 0; i < count; ++i) {
+      records.push_back(SampleRecord(i * secondsApart));
+      records.back().year = static_cast<uint8_t>(year);
+    }
     WriteFile(source_, FileText(records));
   }
 
@@ -229,6 +249,50 @@ TEST_F(ConvertDialogTest, FormatChoiceRenamesTheTargetAndSetsTheBoxes) {
   logic->FormatChanged();
   EXPECT_EQ(At(C::kIdFileName).Text(), (root_.path() / "trip.nmea").string());
   EXPECT_TRUE(At(C::kIdGGA).Enabled());
+}
+
+TEST_F(ConvertDialogTest, EveryFormatOfTheTableIsOfferedAndTheGapFieldFollowsTheSplit) {
+  auto logic = Make();
+  EXPECT_EQ(At(C::kIdFormat).Items(), (std::vector<std::string>{"NMEA", "GPX", "KML", "CSV", "GeoJSON"}));
+  EXPECT_EQ(At(C::kIdSplit).Items().size(), 3u);
+  EXPECT_EQ(At(C::kIdRollover).Items().size(), 4u);
+  EXPECT_EQ(At(C::kIdRollover).Selection(), 0);
+  EXPECT_FALSE(At(C::kIdGapMinutes).Enabled());
+  At(C::kIdSplit).SetSelection(2);
+  EXPECT_EQ(logic->SplitChanged(), 1);
+  EXPECT_TRUE(At(C::kIdGapMinutes).Enabled());
+  At(C::kIdFormat).SetSelection(4);
+  logic->FormatChanged();
+  EXPECT_EQ(At(C::kIdFileName).Text(), (root_.path() / "trip.geojson").string());
+  EXPECT_FALSE(At(C::kIdGGA).Enabled());
+}
+
+TEST_F(ConvertDialogTest, SplitAndRolloverReachTheFilesAndTheEndSaysWhatCame) {
+  // Records ten minutes apart in 2006: split after a 5-minute gap, as CSV.
+  WriteSource(3, 6, 600);
+  auto logic = Make();
+  At(C::kIdFormat).SetSelection(3);
+  logic->FormatChanged();
+  At(C::kIdSplit).SetSelection(2);
+  At(C::kIdGapMinutes).SetText("0");
+  EXPECT_EQ(logic->StartConvert(), 0);
+  EXPECT_EQ(messages_.shown.back(), "The gap must be 1 to 1440 minutes");
+  At(C::kIdGapMinutes).SetText("5");
+  ASSERT_EQ(logic->StartConvert(), 1);
+  ASSERT_TRUE(WaitForEnd(*logic));
+  EXPECT_EQ(messages_.shown.back(),
+            "Complete: 3 records\n3 files written\n"
+            "Dates before 2010: the receiver may count weeks from 1999; try a week rollover of 1");
+  for (const char* name : {"trip-1.csv", "trip-2.csv", "trip-3.csv"})
+    EXPECT_TRUE(std::filesystem::exists(root_.path() / name)) << name;
+
+  // One rollover: dates of 2025 (2006-05-06 + 7168 days = 2025-12-20), no hint.
+  At(C::kIdSplit).SetSelection(0);
+  At(C::kIdRollover).SetSelection(1);
+  ASSERT_EQ(logic->StartConvert(), 1);
+  ASSERT_TRUE(WaitForEnd(*logic));
+  EXPECT_EQ(messages_.shown.back(), "Complete: 3 records");
+  EXPECT_NE(ReadFile((root_.path() / "trip.csv").string()).find("\n2025-12-20,08:"), std::string::npos);
 }
 
 TEST_F(ConvertDialogTest, ChecksBeforeAnyJob) {

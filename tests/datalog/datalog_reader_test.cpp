@@ -61,14 +61,51 @@ TEST_F(ReaderTest, HeaderCutShortOrWithoutCountFailsToRead) {
     EXPECT_EQ(OpenHeader(full.substr(0, cut), &message), -1) << cut;
     EXPECT_STREQ(message, "Failed to read file") << cut;
   }
-  std::string garbled = full;
-  garbled.replace(garbled.find("000003"), 6, "lots");
+  std::string unlabelled = full;
+  unlabelled.replace(unlabelled.find("About total"), 11, "Roughly");
   const char* message = nullptr;
-  EXPECT_EQ(OpenHeader(garbled, &message), -1);
+  EXPECT_EQ(OpenHeader(unlabelled, &message), -1);
   EXPECT_STREQ(message, "Failed to read file");
-  std::string negative = full;
-  negative.replace(negative.find("000003"), 6, "-3");
-  EXPECT_EQ(OpenHeader(negative, &message), -1);
+}
+
+// A count line whose number is no count does not hide the records: the
+// reader says so and reads them.
+TEST_F(ReaderTest, CountLineThatIsNoCountStillGivesTheRecords) {
+  std::vector<DatalogRecord> in;
+  for (int i = 0; i < 3; ++i) in.push_back(SampleRecord(i));
+  for (const char* number : {"-3", "lots", "99999999999", "99999999999999999999999"}) {
+    std::string text = FileText(in);
+    text.replace(text.find("000003"), 6, number);
+    const char* message = "untouched";
+    EXPECT_EQ(OpenHeader(text, &message), 0) << number;
+    EXPECT_EQ(message, nullptr) << number;
+    EXPECT_FALSE(reader_.CountLineValid()) << number;
+    EXPECT_EQ(ReadAll().size(), 3u) << number;
+    reader_.Close();
+  }
+  OpenHeader(FileText(in));
+  EXPECT_TRUE(reader_.CountLineValid());
+}
+
+// An earlier download wrote a receiver's name with a line feed as it was.
+TEST_F(ReaderTest, DeviceNameOverSeveralLinesIsStillTheHeader) {
+  std::vector<DatalogRecord> in = {SampleRecord(1), SampleRecord(2)};
+  std::string text = FileText(in);
+  text.replace(text.find("GPS Logger"), 10, "AB\nCD\r\nEF");
+  EXPECT_EQ(OpenHeader(text), 2);
+  EXPECT_EQ(ReadAll().size(), 2u);
+}
+
+// Nothing but zero bytes (a device that never ends) is no datalog, said at
+// once rather than after the end that never comes.
+TEST_F(ReaderTest, ZeroBytesAreRefusedAtTheFirstLine) {
+  std::FILE* zero = std::fopen("/dev/zero", "rb");
+  ASSERT_NE(zero, nullptr);
+  reader_.Attach(zero);
+  const char* message = nullptr;
+  EXPECT_EQ(reader_.ReadHeader(&message), -1);
+  EXPECT_STREQ(message, "Source file format is incorrect");
+  std::fclose(zero);
 }
 
 TEST_F(ReaderTest, ZeroCountIsNotAnError) {
@@ -135,9 +172,9 @@ TEST_F(ReaderTest, CountThatLiesNeitherOverrunsNorLosesRecords) {
   EXPECT_EQ(ReadAll().size(), 4u);
 }
 
-// Each damage ends the reading at the damaged block and keeps the blocks
-// before it.
-TEST_F(ReaderTest, DamagedBlockEndsReadingAndKeepsWholeOnes) {
+// Each damage costs the damaged block alone: it is counted, and the reading
+// goes on at the next record.
+TEST_F(ReaderTest, DamagedBlockIsSkippedAloneAndCounted) {
   struct Damage {
     const char* what;
     const char* line;        // the line of record 3 to replace
@@ -151,10 +188,13 @@ TEST_F(ReaderTest, DamagedBlockEndsReadingAndKeepsWholeOnes) {
       {"year past the byte", "Year: 2004\n", "Year: 2256\n"},
       {"satellites past the byte", "Satellite No: ", "Satellite No: 256\n"},
       {"negative event", "Event Type: ", "Event Type: -1\n"},
-      {"not a number", "Second: ", "Second: nan\n"},
-      {"latitude off the globe", "Latitude: ", "Latitude: 91.0\n"},
+      {"float past its range", "Altitude: ", "Altitude: 1e39\n"},
       {"trailing garbage", "Month: 5\n", "Month: 5 and more\n"},
       {"wrong label", "Hour: ", "Hours: 9\n"},
+      {"record line without number", "Record: 3\n", "Record: three\n"},
+      {"record line lost", "Record: 3\n", "Recxrd: 3\n"},
+      {"last field and separator lost", "Direction: ", ""},
+      {"binary junk", "Second: ", std::string("\0\1\xff\n", 4)},
   };
   std::vector<DatalogRecord> in;
   for (int i = 0; i < 5; ++i) in.push_back(SampleRecord(i));
@@ -163,16 +203,52 @@ TEST_F(ReaderTest, DamagedBlockEndsReadingAndKeepsWholeOnes) {
     const size_t third = text.find("Record: 3\n");
     const size_t at = text.find(damage.line, third);
     ASSERT_NE(at, std::string::npos) << damage.what;
-    const size_t end = text.find('\n', at) + 1;
-    text.replace(at, end - at, damage.replacement);
+    const size_t end = text.find('\n', at + std::strlen(damage.line) - 1) + 1;
+    // Without its last field and separator, record 4 follows record 3's
+    // fields at once.
+    const bool withSeparator = std::string(damage.line) == "Direction: ";
+    text.replace(at, (withSeparator ? text.find('\n', end) + 1 : end) - at, damage.replacement);
     DatalogReader reader;
     ASSERT_TRUE(reader.Open(Write(text, "damaged.txt")));
     ASSERT_EQ(reader.ReadHeader(), 5) << damage.what;
     DatalogRecord r;
-    EXPECT_EQ(reader.ReadRecord(&r), 1) << damage.what;
-    EXPECT_EQ(reader.ReadRecord(&r), 1) << damage.what;
-    EXPECT_EQ(reader.ReadRecord(&r), 0) << damage.what;
+    std::vector<int> seconds;
+    while (reader.ReadRecord(&r)) seconds.push_back(int(r.second));
+    // Records 1, 2, 4 and 5 (seconds 0, 1, 3, 4): none after the damage lost.
+    EXPECT_EQ(seconds, (std::vector<int>{0, 1, 3, 4})) << damage.what;
+    EXPECT_EQ(reader.Skipped(), 1) << damage.what;
   }
+}
+
+TEST_F(ReaderTest, CutFileKeepsItsWholeRecordsAndCountsTheCutOne) {
+  std::vector<DatalogRecord> in;
+  for (int i = 0; i < 3; ++i) in.push_back(SampleRecord(i));
+  std::string text = FileText(in);
+  text.resize(text.find("Latitude:", text.find("Record: 3")));
+  OpenHeader(text);
+  EXPECT_EQ(ReadAll().size(), 2u);
+  EXPECT_EQ(reader_.Skipped(), 1);
+  // The trailer and the separators alone are no damage.
+  reader_.Close();
+  OpenHeader(FileText(in));
+  EXPECT_EQ(ReadAll().size(), 3u);
+  EXPECT_EQ(reader_.Skipped(), 0);
+}
+
+// A stop asked for while the reader passes over input ends it there, also
+// on a source that never ends.
+TEST_F(ReaderTest, StopRequestEndsTheReadingOfAnEndlessSource) {
+  std::FILE* zero = std::fopen("/dev/zero", "rb");
+  ASSERT_NE(zero, nullptr);
+  reader_.Attach(zero);
+  int asked = 0;
+  reader_.SetStopCheck([&] { return ++asked > 50; });
+  DatalogRecord r;
+  // Zero bytes are one endless line: without the stop this never returns.
+  EXPECT_EQ(reader_.ReadRecord(&r), 0);
+  EXPECT_TRUE(reader_.Stopped());
+  EXPECT_EQ(reader_.Skipped(), 0);  // what a stop cut short is no damage
+  std::fclose(zero);
 }
 
 TEST_F(ReaderTest, LastRecordWithoutSeparatorIsWhole) {
@@ -204,7 +280,13 @@ TEST(FieldParse, LabelsSignsAndSpaces) {
   EXPECT_EQ(d, -0.5);
   EXPECT_FALSE(datalog::ParseIntField("Hour:", "Hour:", &i));
   EXPECT_FALSE(datalog::ParseIntField("Hour: 7.5", "Hour:", &i));
-  EXPECT_FALSE(datalog::ParseDoubleField("Latitude: inf", "Latitude:", &d));
+  // The download writes a NaN or an infinity as printf does.
+  EXPECT_TRUE(datalog::ParseDoubleField("Latitude: inf", "Latitude:", &d));
+  EXPECT_TRUE(std::isinf(d));
+  float f = 0;
+  EXPECT_TRUE(datalog::ParseFloatField("Altitude: -nan", "Altitude:", &f));
+  EXPECT_TRUE(std::isnan(f));
+  EXPECT_FALSE(datalog::ParseFloatField("Altitude: nonsense", "Altitude:", &f));
   EXPECT_FALSE(datalog::ParseIntField("Hour: 99999999999999999999999", "Hour:", &i));
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../platform/temp_root.h"
 #include "download_fixture.h"
 
@@ -53,6 +55,7 @@ TEST(DatalogTextFile, WholeFileWithHeaderCountRewriteAndTrailer) {
   t.tm_sec = 5;
   ASSERT_TRUE(file.WriteHeader(t, "GPS-1", 7));
   ASSERT_TRUE(file.WriteRecord(1, Sample()));
+  ASSERT_TRUE(file.Publish());
   ASSERT_TRUE(file.RewriteCount(1));
   ASSERT_TRUE(file.WriteTrailer(1, true));
   ASSERT_TRUE(file.Close());
@@ -72,6 +75,7 @@ TEST(DatalogTextFile, InterruptedTrailerAndEmptyDeviceName) {
   DatalogTextFile file;
   ASSERT_TRUE(file.Open(path));
   ASSERT_TRUE(file.WriteHeader(std::tm{}, "", 0));
+  ASSERT_TRUE(file.Publish());
   ASSERT_TRUE(file.WriteTrailer(0, false));
   ASSERT_TRUE(file.Close());
   const std::string got = ReadFile(path);
@@ -86,11 +90,42 @@ TEST(DatalogTextFile, CountRewriteNeverRunsIntoTheNextLine) {
   ASSERT_TRUE(file.Open(path));
   // A receiver announcing more than a million records: seven digits.
   ASSERT_TRUE(file.WriteHeader(std::tm{}, "X", 1234567));
+  ASSERT_TRUE(file.Publish());
   ASSERT_TRUE(file.RewriteCount(42));
   EXPECT_FALSE(file.RewriteCount(12345678));  // would not fit: refused, line kept
   ASSERT_TRUE(file.Close());
   const std::string got = ReadFile(path);
   EXPECT_NE(got.find("About total Numbers: 0000042\n=====================\n"), std::string::npos);
+}
+
+// Until Publish the old file stays: a new one that never got its first
+// record is removed at Close, and nothing is left beside the old one.
+TEST(DatalogTextFile, OldFileStaysUntilTheNewOneIsPublished) {
+  TempRoot root;
+  const std::string path = (root.path() / "log.txt").string();
+  WriteFileText(path, "old\n");
+  {
+    DatalogTextFile file;
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.WriteHeader(std::tm{}, "X", 5));
+    ASSERT_TRUE(file.WriteRecord(1, Sample()));
+    EXPECT_EQ(ReadFile(path), "old\n");
+    ASSERT_TRUE(file.Close());
+  }
+  EXPECT_EQ(ReadFile(path), "old\n");
+  for (const auto& entry : std::filesystem::directory_iterator(root.path()))
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  // A link to the file stays a link; the file it leads to is replaced.
+  std::filesystem::create_symlink(path, root.path() / "link.txt");
+  DatalogTextFile file;
+  ASSERT_TRUE(file.Open((root.path() / "link.txt").string()));
+  ASSERT_TRUE(file.WriteHeader(std::tm{}, "X", 1));
+  ASSERT_TRUE(file.WriteRecord(1, Sample()));
+  ASSERT_TRUE(file.Publish());
+  ASSERT_TRUE(file.Close());
+  EXPECT_TRUE(std::filesystem::is_symlink(root.path() / "link.txt"));
+  EXPECT_TRUE(ReadFile(path).starts_with("Datalogs:\n"));
+  EXPECT_EQ(file.RecordsOnDisk(), 1u);
 }
 
 TEST(DatalogTextFile, OpenFailsForAFolderThatIsNotThere) {

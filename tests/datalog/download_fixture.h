@@ -106,6 +106,10 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+inline void WriteFileText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 // The records' part of a datalog text file, as the records should read.
 inline std::string ExpectedBlocks(const std::vector<datalog::DatalogRecord>& records) {
   std::string text;
@@ -116,11 +120,13 @@ inline std::string ExpectedBlocks(const std::vector<datalog::DatalogRecord>& rec
 
 class DownloadFixture : public ::testing::Test {
  protected:
-  void StartReceiver(const std::vector<datalog::DatalogRecord>& records, int baud = 57600) {
+  void StartReceiver(const std::vector<datalog::DatalogRecord>& records, int baud = 57600,
+                     const std::string& name = "TestLogger") {
     log = records;
     std::vector<Bytes> raw;
     for (const auto& r : records) raw.push_back(RecordBytes(r));
     peer = std::make_unique<DatalogPeer>(pty, raw, 0.875f);
+    peer->SetIdentity(name, "3.13.1.56");
     ASSERT_EQ(manager.Connect(kDatalogCom, baud), 1);
     ASSERT_EQ(download.Create(&page), 1);
     download.SetClock([] {

@@ -99,7 +99,9 @@ TEST_F(DownloadTest, StopAfterTenRecordsWritesThoseTenAndDeletesNothing) {
   EXPECT_TRUE(boxes.asked.empty());
   EXPECT_FALSE(peer->Deleted());
   EXPECT_FALSE(download.Complete());
-  EXPECT_EQ(boxes.shown, std::vector<std::string>{"Downloaded 10 records"});
+  EXPECT_EQ(boxes.shown,
+            std::vector<std::string>{"Download is interrupted: 10 of 100 records written to " + path});
+  EXPECT_EQ(boxes.kinds.back(), page::MessageKind::kWarning);
 }
 
 TEST_F(DownloadTest, NoRecordsShowsNoDataRecordAndCreatesNoFile) {

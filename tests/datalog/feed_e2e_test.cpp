@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -299,6 +300,97 @@ TEST(FeedWithGpsd, GpsdReportsThePositionsOfTheRecords) {
   EXPECT_GE(std::count(seen.begin(), seen.end(), true), n / 2);
   EXPECT_TRUE(seen[n - 1]);
   TheDatalogShared() = DatalogShared{};
+}
+
+// A source that never ends: a pipe whose writer sends a header and then
+// lines without a record for as long as anyone reads, or nothing at all.
+class EndlessSource {
+ public:
+  EndlessSource(const fs::path& folder, bool silent) : path((folder / "endless.txt").string()) {
+    ::signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    writer_ = std::thread([this, silent] {
+      const int fd = ::open(path.c_str(), O_WRONLY);  // waits for the reader
+      if (fd < 0) return;
+      std::string text = datalog_test::HeaderText(5);
+      const std::string filler(64 * 1024, '\n');
+      while (!done_) {
+        if (silent) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          continue;
+        }
+        if (::write(fd, text.data(), text.size()) < 0) break;  // the reader is gone
+        text = filler;
+      }
+      ::close(fd);
+    });
+  }
+  ~EndlessSource() {
+    done_ = true;
+    // A writer still waiting for a reader is let go by one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    writer_.join();
+    if (fd >= 0) ::close(fd);
+  }
+  const std::string path;
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread writer_;
+};
+
+// Ctrl-C ends convert and feed on an endless source as on any other: within
+// the half second (measured in bench), well within the bound here.
+TEST(StopMeansStop, ConvertAndFeedOfAnEndlessSourceEndAtCtrlC) {
+  for (bool silent : {false, true}) {
+    for (const char* command : {"convert", "feed"}) {
+      TempRoot root;
+      EndlessSource source(root.path(), silent);
+      const std::string args =
+          std::string(command) == "convert"
+              ? "convert " + Quote(source.path) + " " + Quote((root.path() / "out.nmea").string())
+              : "feed " + Quote(source.path) + " --speed 32 --tcp 127.0.0.1:" + std::to_string(FreeTcpPort());
+      Program program(Tavrinctl(args), root.path(), command);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // reading by now
+      ASSERT_FALSE(program.process.WaitForExit(0)) << command << program.Err();
+      ::kill(program.process.Pid(), SIGINT);
+      ASSERT_TRUE(program.process.WaitForExit(10000)) << command << " silent " << silent;
+      EXPECT_EQ(program.process.ExitStatus(), 0) << command << program.Err();
+      if (!silent && std::string(command) == "convert") EXPECT_EQ(program.Out(), "Complete: 0 records\n");
+      if (std::string(command) == "feed" && !silent) EXPECT_NE(program.Out().find("Stopped."), std::string::npos);
+    }
+  }
+}
+
+// A feed into a port that hung up stops there and says so.
+TEST(FeedCommands, FeedIntoALineThatHungUpFailsWithItsName) {
+  TempRoot root;
+  const std::string trip = WriteTrip(root.path(), 200);
+  // Close-on-exec: the feed must not hold the map side open itself.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  plat::EnsureDeviceMap();
+  ASSERT_TRUE(plat::MapComPort(7, slave));
+  Program feed(Tavrinctl("--port 7 feed " + Quote(trip) + " --speed 32 --baud 115200"), root.path(), "feed");
+  // The map side reads a little, then goes away.
+  std::string got;
+  char buf[4096];
+  for (auto end = Clock::now() + std::chrono::seconds(20); Count(got, "$GPGSA") < 3 && Clock::now() < end;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) got.append(buf, size_t(n));
+    }
+  }
+  ASSERT_GE(Count(got, "$GPGSA"), 3u) << feed.Err();
+  ::close(master);
+  ASSERT_TRUE(feed.process.WaitForExit(10000));
+  EXPECT_EQ(feed.process.ExitStatus(), 1);
+  EXPECT_NE(feed.Err().find("Failed to write to COM7"), std::string::npos) << feed.Err();
+  EXPECT_EQ(feed.Out().find("Done."), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and, for NMEA, against an independent formatting of the same sentences.
 #include <datalog/conversion.h>
 #include <datalog/nmea_sentences.h>
+#include <datalog/track_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,15 @@ namespace {
 
 const std::string kData = DATALOG_TEST_DATA;
 
-class GoldenFiles : public ::testing::TestWithParam<OutputFormat> {
+class GoldenFiles : public ::testing::TestWithParam<const char*> {
  protected:
-  std::string Convert(const std::string& source, OutputFormat format) {
+  static std::string Extension() { return FindTrackFormat(GetParam())->extension; }
+
+  std::string Convert(const std::string& source) {
     ConvertRequest r;
     r.source = source;
-    r.target = (root_.path() / "golden_trip").string() + FormatExtension(format);
-    r.format = format;
+    r.target = (root_.path() / "golden_trip").string() + Extension();
+    r.format = FindTrackFormat(GetParam());
     r.sentences = kSentencesAll;
     Conversion conversion;
     EXPECT_EQ(conversion.Prepare(r, nullptr), Conversion::kReady);
@@ -35,19 +38,19 @@ class GoldenFiles : public ::testing::TestWithParam<OutputFormat> {
 };
 
 TEST_P(GoldenFiles, OutputIsTheGoldenFileByteForByte) {
-  const std::string golden = ReadFile(kData + "/golden_trip" + FormatExtension(GetParam()));
+  const std::string golden = ReadFile(kData + "/golden_trip" + Extension());
   ASSERT_FALSE(golden.empty());
-  EXPECT_EQ(Convert(kData + "/golden_trip.txt", GetParam()), golden);
+  EXPECT_EQ(Convert(kData + "/golden_trip.txt"), golden);
 }
 
 TEST_P(GoldenFiles, WindowsLineEndsGiveTheSameOutput) {
   const std::string crlf = (root_.path() / "golden_trip.txt").string();
   WriteFile(crlf, WithCrLf(ReadFile(kData + "/golden_trip.txt")));
-  EXPECT_EQ(Convert(crlf, GetParam()), ReadFile(kData + "/golden_trip" + FormatExtension(GetParam())));
+  EXPECT_EQ(Convert(crlf), ReadFile(kData + "/golden_trip" + Extension()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GoldenFiles,
-                         ::testing::Values(OutputFormat::kNmea, OutputFormat::kGpx, OutputFormat::kKml),
-                         [](const auto& info) { return std::string(FormatExtension(info.param) + 1); });
+                         ::testing::Values("nmea", "gpx", "kml", "csv", "geojson"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -36,11 +38,14 @@ class MemoryRecords : public IFeedRecords {
 
 class MemoryOutput : public IFeedOutput {
  public:
-  void Write(const char* data, size_t size) override {
+  bool Write(const char* data, size_t size) override {
     std::lock_guard<std::mutex> lock(mutex);
+    if (writes.size() >= goneAfter) return false;  // the line hung up
     writes.emplace_back(data, size);
     times.push_back(Clock::now());
+    return true;
   }
+  size_t goneAfter = SIZE_MAX;
   size_t Count() {
     std::lock_guard<std::mutex> lock(mutex);
     return writes.size();
@@ -237,11 +242,24 @@ TEST(MapFeeder, HeaderWithoutRecordsOrShortFileEnds) {
   }
   {
     // More records than the header announced: no division by zero, no
-    // progress past 100, and with a count of 0 the loop still ends.
+    // progress past 100, and with a count of 0 Auto Replay starts over at
+    // the file's end.
     MemoryRecords records(Records(4));
     MemoryOutput out;
     FeedRun run;
     run.Start(records, out, Fast(0, true));
+    ASSERT_TRUE(run.WaitUntil([&] { return out.Count() >= 10; }));
+    run.control.state = kPlayStopped;
+    run.Wait();
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.control.progress.load(), 0);
+    EXPECT_GE(records.rewinds, 3);
+  }
+  {
+    MemoryRecords records(Records(4));  // count 0, no Auto Replay: the file's end ends it
+    MemoryOutput out;
+    FeedRun run;
+    run.Start(records, out, Fast(0, false));
     run.Wait();
     EXPECT_EQ(out.writes.size(), 4u);
     EXPECT_EQ(run.result, 5);
@@ -251,10 +269,45 @@ TEST(MapFeeder, HeaderWithoutRecordsOrShortFileEnds) {
     MemoryOutput out;
     FeedRun run;
     run.Start(records, out, Fast(10, true));
+    ASSERT_TRUE(run.WaitUntil([&] { return out.Count() >= 5; }));
+    run.control.state = kPlayStopped;
     run.Wait();
-    EXPECT_EQ(run.result, 3);
-    EXPECT_EQ(run.control.progress.load(), 20);
+    // 10 % after the first record of a pass, 20 % after the second: the
+    // bar never shows more than the file holds of the count.
+    EXPECT_GE(run.control.progress.load(), 10);
+    EXPECT_LE(run.control.progress.load(), 20);
+    EXPECT_GE(records.rewinds, 2);
   }
+}
+
+// A line that hung up ends the feed and is named; a slow one would not.
+TEST(MapFeeder, AnOutputThatIsGoneEndsTheFeed) {
+  MemoryRecords records(Records(10));
+  MemoryOutput out;
+  out.goneAfter = 3;
+  FeedRun run;
+  run.Start(records, out, Fast(10, true));
+  run.Wait();
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(run.control.failedOutput.load(), &out);
+  EXPECT_EQ(run.control.written.load(), 3);
+  EXPECT_EQ(run.control.state.load(), kPlayStopped);
+}
+
+// A record without a usable position is read and counted but not sent.
+TEST(MapFeeder, RecordsWithoutAUsablePositionAreCountedNotSent) {
+  auto list = Records(6);
+  list[1].latitude = 95.0;
+  list[3].longitude = std::nan("");
+  MemoryRecords records(list);
+  MemoryOutput out;
+  FeedRun run;
+  run.Start(records, out, Fast(6));
+  run.Wait();
+  EXPECT_EQ(out.writes.size(), 4u);
+  EXPECT_EQ(run.control.records.load(), 6);
+  EXPECT_EQ(run.control.written.load(), 4);
+  EXPECT_EQ(run.control.failedOutput.load(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The whole trip: a log downloaded from the simulated receiver by tavrinctl,
-// converted by tavrinctl to NMEA, GPX and KML, each read back by GPSBabel.
+// converted by tavrinctl to NMEA, GPX, KML, CSV and GeoJSON, each read back
+// by GPSBabel, and drawn by tavrinctl plot.
 #include <datalog/datalog_reader.h>
 #include <plat/registry.h>
 
@@ -23,11 +24,11 @@ struct Point {
   double lon = 0;
 };
 
-std::vector<Point> Trackpoints(const std::string& gpx) {
+std::vector<Point> Trackpoints(const std::string& gpx, const char* element) {
   std::vector<Point> points;
   QXmlStreamReader xml(QString::fromStdString(gpx));
   while (!xml.atEnd()) {
-    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("trkpt"))
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String(element))
       points.push_back({xml.attributes().value("lat").toDouble(), xml.attributes().value("lon").toDouble()});
   }
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -42,13 +43,15 @@ class SimConvert : public ::testing::Test {
   }
   std::string File(const char* name) { return (root.path() / name).string(); }
 
-  // GPSBabel's reading of a file, written back as GPX (nine decimals).
+  // GPSBabel's reading of a file, written back as GPX (nine decimals); a
+  // GeoJSON line comes back as a route.
   std::vector<Point> ByGpsBabel(const char* format, const std::string& path) {
     const std::string out = File("babel.gpx");
-    const auto r = RunChild(GPSBABEL_PATH, {"-t", "-i", format, "-f", path, "-o", "gpx", "-F", out});
+    const bool route = std::string(format) == "geojson";
+    const auto r = RunChild(GPSBABEL_PATH, {route ? "-r" : "-t", "-i", format, "-f", path, "-o", "gpx", "-F", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    return Trackpoints(simdownload::ReadAll(out));
+    return Trackpoints(simdownload::ReadAll(out), route ? "rtept" : "trkpt");
   }
 
   TempRoot root;
@@ -67,11 +70,22 @@ TEST_F(SimConvert, DownloadedLogReadsBackEverywhereAtItsPrecision) {
   const std::string log = File("trip.txt");
   auto r = RunChild(kTavrinctl, {"--port", std::to_string(kCom), "download", log});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* target : {"trip.nmea", "trip.gpx", "trip.kml"}) {
-    r = RunChild(kTavrinctl, {"convert", log, File(target)});
+  const struct {
+    const char* file;
+    const char* format;
+  } targets[] = {{"trip.nmea", "NMEA"}, {"trip.gpx", "GPX"}, {"trip.kml", "KML"}, {"trip.csv", "CSV"},
+                 {"trip.geojson", "GeoJSON"}};
+  for (const auto& target : targets) {
+    r = RunChild(kTavrinctl, {"convert", log, File(target.file)});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Complete: 600 records\n");
+    EXPECT_EQ(r.out, std::string("Complete: 600 records\nFormat: ") + target.format + "\n");
   }
+  r = RunChild(kTavrinctl, {"plot", log, File("trip.svg")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, File("trip.svg") + ": 600 records, 960x720\n");
+  QXmlStreamReader svg(QString::fromStdString(simdownload::ReadAll(File("trip.svg"))));
+  while (!svg.atEnd()) svg.readNext();
+  EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
 
   // The records as the file holds them: the receiver's fixes to six decimals.
   datalog::DatalogReader reader;
@@ -90,7 +104,8 @@ TEST_F(SimConvert, DownloadedLogReadsBackEverywhereAtItsPrecision) {
     const char* format;
     const char* file;
     double tolerance;  // NMEA: four decimals of a minute
-  } cases[] = {{"nmea", "trip.nmea", 2e-6}, {"gpx", "trip.gpx", 1e-9}, {"kml", "trip.kml", 1e-9}};
+  } cases[] = {{"nmea", "trip.nmea", 2e-6},     {"gpx", "trip.gpx", 1e-9},         {"kml", "trip.kml", 1e-9},
+               {"unicsv", "trip.csv", 1e-6}, {"geojson", "trip.geojson", 1e-6}};
   for (const auto& c : cases) {
     const auto points = ByGpsBabel(c.format, File(c.file));
     ASSERT_EQ(points.size(), records.size()) << c.format;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -108,6 +110,21 @@ TEST(Smoothing, AFailedWriteStopsTheWritingAndCountsOnlyWhatWasWritten) {
   });
   EXPECT_EQ(written, 2u);
   EXPECT_EQ(calls, 3);
+}
+
+// Odd records pass unchanged: a second that is no number never makes a run
+// one second long (nor undefined arithmetic), and a position off the globe
+// (the same infinity twice) is never spread toward the next one.
+TEST(Smoothing, OddRecordsAreWrittenAsTheyCame) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  auto w = Smooth({At(1.0, 1.0, nan), At(1.0, 1.0, nan), At(2.0, 2.0, nan), At(inf, 5.0, 1.0f),
+                   At(inf, 5.0, 2.0f), At(3.0, 3.0, 3.0f), At(4.0, 4.0, 1e30f), At(4.0, 4.0, 2e30f),
+                   At(5.0, 5.0, 3e30f)});
+  ASSERT_EQ(w.records.size(), 9u);
+  EXPECT_DOUBLE_EQ(w.records[1].latitude, 1.0);
+  EXPECT_TRUE(std::isinf(w.records[4].latitude));
+  EXPECT_DOUBLE_EQ(w.records[7].latitude, 4.0);
 }
 
 }  // namespace

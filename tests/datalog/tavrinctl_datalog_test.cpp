@@ -116,6 +116,13 @@ TEST_F(DatalogTavrinctl, CtrlCStopsLikeTheStopButton) {
                              "\nDownload is interrupted\n"))
       << file.substr(file.size() - 80);
   EXPECT_EQ(receiver->Datalog().size(), 3000u);  // kept, --delete notwithstanding
+  // The message says what the file holds and what the receiver has, on the
+  // error stream.
+  EXPECT_NE(r.err.find("Download is interrupted: " + std::to_string(blocks.size()) + " of 3000 records written to " +
+                       File("i.txt") + "\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
   const auto expected = simdownload::Smoothed(
       std::vector<sim::LogRecord>(log.begin(), log.begin() + long(blocks.size())));
   for (size_t i = 0; i + 1 < blocks.size(); ++i)
@@ -153,6 +160,22 @@ TEST_F(DatalogTavrinctl, UsageErrorsAndTheSheetSwitch) {
   EXPECT_EQ(RunChild(kTavrinctl, {"datalog-pages"}).out, "on\n");
   ASSERT_EQ(RunChild(kTavrinctl, {"datalog-pages", "off"}).status, 0);
   EXPECT_FALSE(datalog::DatalogPagesShown());
+}
+
+// A name with a line feed would break every later file: the rename refuses
+// control characters, and the receiver keeps its name.
+TEST_F(DatalogTavrinctl, RenameRefusesControlCharacters) {
+  Start(3);
+  for (const char* name : {"AB\nCD", "Tab\there", "Del\x7f"}) {
+    auto r = Ctl({"name", name});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_NE(r.err.find("The device name can not hold control characters"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Successful"), std::string::npos) << r.out;
+  }
+  auto r = Ctl({"name"});
+  EXPECT_EQ(r.out, "GPS Receiver\n");
+  r = Ctl({"name", "Trip K\xc3\xb6ln"});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace

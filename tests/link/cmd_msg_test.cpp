@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <pty.h>
 #include <thread>
+#include <unistd.h>
 
 #include "../platform/temp_root.h"
 #include "pty_peer.h"
@@ -238,6 +240,31 @@ TEST_F(CmdMsgTest, LogoutWritesTwoFramesApart) {
   EXPECT_EQ(frames[1].payload, Bytes{0x44});
   auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(frames[1].at - frames[0].at);
   EXPECT_GE(gap.count(), 590);
+}
+
+// The session's end as the programs make it: Logout, then the port closes at
+// once. A receiver that reads its line only later still gets both frames.
+TEST(CmdMsgClose, LogoutThenCloseDeliversBothFrames) {
+  TempRoot root;
+  char name[256];
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  ::close(slave);
+  FramedLink link;
+  ASSERT_EQ(link.Open(name, 57600), kSpOk);
+  CMDMsg cmd;
+  cmd.Initial(&link);
+  ASSERT_EQ(cmd.Logout(), 0u);
+  ASSERT_EQ(link.ClosePort(), 0u);
+  Bytes got;
+  uint8_t buf[64];
+  ssize_t n;
+  while ((n = ::read(master, buf, sizeof buf)) > 0) got.insert(got.end(), buf, buf + n);
+  ::close(master);
+  const Bytes one = Frame({0x44});
+  Bytes both = one;
+  both.insert(both.end(), one.begin(), one.end());
+  EXPECT_EQ(got, both);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <pty.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "../platform/temp_root.h"
 #include "pty_peer.h"
@@ -139,6 +143,89 @@ TEST_F(FramedLinkTest, SilenceAfterStartMarkFailsOnTheMissingByte) {
             10000);
 }
 
+// Read system calls this thread has made so far; -1 when the system does not say.
+long ReadCallsOfThisThread() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string field;
+  long value = -1;
+  while (io >> field) {
+    if (field == "syscr:") {
+      io >> value;
+      return value;
+    }
+    io >> field;
+  }
+  return -1;
+}
+
+// A burst as the receiver sends its datalog blocks: frames back to back, with
+// noise, a false start, a refused length and a bad checksum among them. Every
+// frame comes out as before, from a handful of reads rather than one a byte.
+TEST_F(FramedLinkTest, ABurstOfFramesIsCutFromBulkReads) {
+  constexpr int kFrames = 100;
+  Bytes burst;
+  auto add = [&burst](const Bytes& b) { burst.insert(burst.end(), b.begin(), b.end()); };
+  for (int i = 0; i < kFrames; ++i) {
+    Bytes payload(55, uint8_t(i));
+    payload[0] = 0x07;
+    add(Frame(payload));
+    if (i == 10) add({'$', 'G', 'P', 0xAA, 0xAA, 0x55, 0x01});  // noise and no start
+    if (i == 20) add({0xAA, 0x55, 0x01, 0x00});                 // length 1: refused
+    if (i == 30) {
+      Bytes bad = Frame({0x07, 0x01, 0x02});
+      bad[7] ^= 0xFF;  // checksum
+      add(bad);
+    }
+  }
+  const long before = ReadCallsOfThisThread();
+  if (before < 0) GTEST_SKIP() << "no read count for this thread";
+  peer.Send(burst);
+  std::vector<uint32_t> results;
+  Bytes got;
+  int frames = 0;
+  while (frames < kFrames) {
+    const uint32_t r = Read(&got);
+    results.push_back(r);
+    if (r == 1) break;  // a time-out: something was lost
+    if (r != 0) continue;
+    ASSERT_EQ(got.size(), 55u);
+    EXPECT_EQ(got[1], uint8_t(frames)) << "frame " << frames;
+    ++frames;
+  }
+  const long reads = ReadCallsOfThisThread() - before;
+  EXPECT_EQ(frames, kFrames);
+  // The refused length and the bad checksum each fail one read, nothing else.
+  EXPECT_EQ(std::count(results.begin(), results.end(), 3u), 2);
+  // 6 300 bytes: one read a byte would be thousands.
+  EXPECT_LT(reads, kFrames / 4) << reads << " reads";
+}
+
+// What the link took in ahead of the frame it returned goes with a purge, as
+// it would from the port; an abort fails the reads the buffer could serve.
+TEST_F(FramedLinkTest, PurgeAndAbortApplyToFramesAlreadyTakenIn) {
+  Bytes two = Frame({0x11, 0x01});
+  const Bytes second = Frame({0x12, 0x02});
+  two.insert(two.end(), second.begin(), second.end());
+  peer.Send(two);
+  Bytes got;
+  ASSERT_EQ(Read(&got), 0u);
+  EXPECT_EQ(got, (Bytes{0x11, 0x01}));
+  EXPECT_EQ(link.PurgeReceive(), 0u);
+  peer.Send(Frame({0x13, 0x03}));
+  ASSERT_EQ(Read(&got), 0u);
+  EXPECT_EQ(got, (Bytes{0x13, 0x03}));
+
+  peer.Send(two);
+  ASSERT_EQ(Read(&got), 0u);
+  link.AbortIo();
+  EXPECT_EQ(Read(&got), 3u);
+  // Opening again starts clean: nothing from before the open is read.
+  ASSERT_EQ(link.OpenPort(57600, 3), 0u);
+  peer.Send(Frame({0x14, 0x04}));
+  ASSERT_EQ(Read(&got), 0u);
+  EXPECT_EQ(got, (Bytes{0x14, 0x04}));
+}
+
 TEST_F(FramedLinkTest, TextWriteLimitAndRawWrite) {
   std::string text(256, 'x');
   EXPECT_EQ(link.WriteText(text.c_str()), 0u);
@@ -172,6 +259,46 @@ TEST(FramedLinkPort, OpenAndCloseRecordPortAndBaud) {
   EXPECT_EQ(link.ReadBytes(&b, 1), 3u);  // not open
   uint8_t buf[300];
   EXPECT_EQ(link.ReadBytes(buf, 257), 3u);
+}
+
+// The other end of a pseudo-terminal that reads only once the link has
+// closed: whatever the close discarded is missing then, every time.
+struct ReaderAfterClose {
+  ReaderAfterClose() {
+    char name[256];
+    int slave = -1;
+    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    path = name;
+  }
+  ~ReaderAfterClose() { ::close(master); }
+  // Everything the link wrote; the read ends when the closed side has no more.
+  Bytes ReadAll() {
+    Bytes got;
+    uint8_t buf[256];
+    ssize_t n;
+    while ((n = ::read(master, buf, sizeof buf)) > 0) got.insert(got.end(), buf, buf + n);
+    return got;
+  }
+  int master = -1;
+  std::string path;
+};
+
+TEST(FramedLinkPort, BothLogoutFramesGoOutBeforeTheClose) {
+  TempRoot root;
+  const uint8_t logout[] = {0x44};
+  const Bytes one = Frame({0x44});
+  Bytes both = one;
+  both.insert(both.end(), one.begin(), one.end());
+  for (int run = 0; run < 200; ++run) {
+    ReaderAfterClose other;
+    FramedLink link;
+    ASSERT_EQ(link.Open(other.path.c_str(), 57600), kSpOk);
+    ASSERT_EQ(link.BinWrite(logout, 1), 0u);
+    ASSERT_EQ(link.BinWrite(logout, 1), 0u);
+    ASSERT_EQ(link.ClosePort(), 0u);
+    ASSERT_EQ(other.ReadAll(), both) << "run " << run;
+  }
 }
 
 }  // namespace

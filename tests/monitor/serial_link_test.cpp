@@ -201,3 +201,42 @@ TEST_F(MonitorSerialLink, StartupRetriesUntilThePortIsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The monitor keeps a network source under its own key, beside tavrin's
+// ComPort, which stays as it is; choosing a port again forgets the source.
+TEST_F(MonitorSerialLink, StoredNetworkSourceComesBeforeTheComPort) {
+  ASSERT_TRUE(plat::RegKey::Create(merrow::kOptionsKey)->SetDword(merrow::kComPortValue, kPort));
+  EXPECT_EQ(merrow::stored_source().kind, merrow::SourceKind::Port);
+  EXPECT_EQ(merrow::stored_source().port, kPort);
+
+  const auto gpsd = merrow::parse_network_source("gpsd://127.0.0.1:1");
+  ASSERT_TRUE(merrow::store_source(*gpsd));
+  EXPECT_EQ(plat::RegKey::Open(merrow::kMonitorOptionsKey)->QueryString(merrow::kNetworkSourceValue),
+            std::optional<std::string>("gpsd://127.0.0.1:1"));
+  EXPECT_EQ(merrow::stored_source(), *gpsd);
+  EXPECT_EQ(merrow::stored_com_port(), kPort);
+
+  // A network source starts at once: the reader connects (or keeps trying).
+  SerialLink link;
+  std::vector<uint32_t> waits;
+  EXPECT_TRUE(merrow::open_stored_port(link, [&](uint32_t ms) { waits.push_back(ms); }));
+  EXPECT_TRUE(waits.empty());
+  EXPECT_EQ(link.source(), *gpsd);
+  EXPECT_FALSE(link.writable());
+  link.close();
+
+  // A value someone spoilt is no source: the ComPort is used.
+  ASSERT_TRUE(plat::RegKey::Create(merrow::kMonitorOptionsKey)->SetString(merrow::kNetworkSourceValue, "gpsd://"));
+  EXPECT_EQ(merrow::stored_source().kind, merrow::SourceKind::Port);
+
+  merrow::SourceAddress port;
+  port.port = 4;
+  ASSERT_TRUE(merrow::store_source(port));
+  EXPECT_FALSE(plat::RegKey::Open(merrow::kMonitorOptionsKey)->QueryString(merrow::kNetworkSourceValue));
+  EXPECT_EQ(plat::RegKey::Open(merrow::kOptionsKey)->QueryDword(merrow::kComPortValue), std::optional<uint32_t>(kPort));
+  EXPECT_TRUE(merrow::store_source(port));  // nothing to forget
+}
+
+}  // namespace

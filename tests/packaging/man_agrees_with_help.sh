@@ -6,11 +6,11 @@
 # tavrin has no --help: its page is compared with the options its main.cpp
 # looks for.
 #
-# usage: man_agrees_with_help.sh MAN_SOURCE_DIR TAVRINCTL GPSSIM MERROW_DECODE TAVRIN_MAIN_CPP
+# usage: man_agrees_with_help.sh MAN_SOURCE_DIR TAVRINCTL GPSSIM MERROW_DECODE TAVRIN_MAIN_CPP MERROW
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/check.sh"
-man_dir=$1 tavrinctl=$2 gpssim=$3 merrow_decode=$4 tavrin_main=$5
+man_dir=$1 tavrinctl=$2 gpssim=$3 merrow_decode=$4 tavrin_main=$5 merrow=$6
 export ORLETTA_ROOT=$(mktemp -d)
 trap 'rm -rf "$ORLETTA_ROOT"' EXIT
 
@@ -88,9 +88,10 @@ same_lists "tavrin options ($tavrin_main vs tavrin.1)" "$source_options" \
 synopsis=$(man_section "$man_dir/tavrin.1" SYNOPSIS | long_options)
 same_lists "tavrin options in the synopsis of tavrin.1" "$source_options" "$synopsis"
 
-# --- merrow takes no options: its page names none -----------------------------
-options=$(man_section "$man_dir/merrow.1" OPTIONS | long_options)
-[[ -z $options ]] || fail "merrow.1 documents options $options; merrow takes none"
-[[ -n $(man_section "$man_dir/merrow.1" OPTIONS) ]] || fail "merrow.1 has no OPTIONS section"
+# --- merrow: its own options (--help), both ways; it needs no display for them --
+help_options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$merrow" --help | long_options)
+[[ -n $help_options ]] || fail "no options found in merrow --help"
+same_lists "merrow options (--help vs merrow.1)" "$help_options" \
+    "$(man_section "$man_dir/merrow.1" OPTIONS | long_options)"
 
 finish

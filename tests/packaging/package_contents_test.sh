@@ -44,6 +44,7 @@ for entry in tavrin merrow; do
 done
 
 [[ -s $root/usr/share/tavrin/translations/tavrin_de.qm ]] || fail "the German translation is missing"
+[[ -s $root/usr/share/merrow/translations/merrow_de.qm ]] || fail "merrow's German translation is missing"
 [[ -s $root/usr/share/bash-completion/completions/tavrinctl ]] || fail "the bash completion is missing"
 grep -q '^License: ' "$root/usr/share/doc/orletta/copyright" 2>/dev/null || fail "the copyright file names no licence"
 zcat "$root/usr/share/doc/orletta/changelog.gz" 2>/dev/null | head -n 1 | grep -q "^orletta ($version) " ||

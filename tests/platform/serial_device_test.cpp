@@ -165,4 +165,58 @@ TEST(SerialDevice, PurgeDiscardsReceivedBytes) {
   EXPECT_EQ(::read(pty.master, back, sizeof back), 5);
 }
 
+TEST(SerialDevice, ReadAvailableTakesWhatIsThereOrWaitsForTheFirstByte) {
+  Pty pty;
+  plat::SerialDevice port;
+  ASSERT_EQ(port.Open(pty.path), 0);
+  char buf[64];
+  size_t got = 99;
+  auto start = Clock::now();
+  ASSERT_EQ(port.ReadAvailable(buf, sizeof buf, 100, &got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_GE(MsSince(start), 90);
+  pty.Send("0123456789");
+  // What came, never more than asked for; the rest stays for the next read.
+  std::string all;
+  while (all.size() < 10) {
+    ASSERT_EQ(port.ReadAvailable(buf, 4, 2000, &got), 0);
+    ASSERT_GT(got, 0u);
+    ASSERT_LE(got, 4u);
+    all.append(buf, got);
+  }
+  EXPECT_EQ(all, "0123456789");
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    pty.Send("x");
+  });
+  ASSERT_EQ(port.ReadAvailable(buf, sizeof buf, 5000, &got), 0);
+  later.join();
+  EXPECT_EQ(std::string(buf, got), "x");
+  port.Abort();
+  EXPECT_EQ(port.ReadAvailable(buf, sizeof buf, 0, &got), ECANCELED);
+}
+
+// What the other end had not read yet when the port closed still reaches it:
+// the close lets the output go and discards only what came in. The other end
+// reads only after the close, so a close that threw the output away would
+// lose it every time.
+TEST(SerialDevice, CloseRightAfterAWriteLosesNothingWritten) {
+  for (int run = 0; run < 200; ++run) {
+    Pty pty;
+    plat::SerialDevice port;
+    ASSERT_EQ(port.Open(pty.path), 0);
+    port.SetTimeouts(LinkTimeouts(100));
+    pty.Send("unread input");
+    size_t put = 0;
+    ASSERT_EQ(port.Write("last words", 10, &put), 0);
+    ASSERT_EQ(put, 10u);
+    ASSERT_EQ(port.Close(), 0);
+    std::string got;
+    char buf[64];
+    ssize_t n;
+    while ((n = ::read(pty.master, buf, sizeof buf)) > 0) got.append(buf, size_t(n));
+    ASSERT_EQ(got, "last words") << "run " << run;
+  }
+}
+
 }  // namespace

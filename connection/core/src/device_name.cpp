@@ -63,4 +63,27 @@ std::string DisplayDeviceName(std::string_view latin1) {
   return text;
 }
 
+bool IsControlCharacter(uint32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+
+bool HasControlCharacter(std::string_view utf8) {
+  size_t at = 0;
+  while (at < utf8.size()) {
+    const int32_t c = NextCodePoint(utf8, &at);
+    if (c == 0) break;  // the name ends there, as the receiver keeps it
+    // A byte that is not UTF-8 (-1) becomes "?", no control character.
+    if (c > 0 && IsControlCharacter(static_cast<uint32_t>(c))) return true;
+  }
+  return false;
+}
+
+std::string WithoutControlCharacters(std::string_view latin1) {
+  std::string name;
+  for (char byte : latin1) {
+    const auto c = static_cast<uint8_t>(byte);
+    if (c == 0) break;
+    name.push_back(IsControlCharacter(c) ? '?' : byte);
+  }
+  return name;
+}
+
 }  // namespace connection

@@ -24,6 +24,8 @@ constexpr const char* kTextSetUpFailed =
     QT_TRANSLATE_NOOP("CManualConnectBT", "Failed to set up connection ");
 constexpr const char* kTextInputName = QT_TRANSLATE_NOOP("CManualConnectBT", "Please input device name");
 constexpr const char* kTextNameFailed = QT_TRANSLATE_NOOP("CManualConnectBT", "Failed to change device name");
+constexpr const char* kTextNameControl =
+    QT_TRANSLATE_NOOP("CManualConnectBT", "The device name can not hold control characters");
 constexpr const char* kTextSuccessful = QT_TRANSLATE_NOOP("CManualConnectBT", "Successful");
 constexpr const char* kTextResetQuestion = QT_TRANSLATE_NOOP(
     "CManualConnectBT",
@@ -156,6 +158,11 @@ int CManualConnectBT::ChangeUnitID() {
   ReadUI();
   if (deviceName_.empty()) {
     Show(kTextInputName, page::MessageKind::kWarning);
+    return 0;
+  }
+  // A line feed in the name would break the header of every datalog file.
+  if (connection::HasControlCharacter(deviceName_)) {
+    Show(kTextNameControl, page::MessageKind::kWarning);
     return 0;
   }
   // One rule for every front end: the first 14 characters, one byte each;

@@ -16,6 +16,7 @@
 #include <plat/device_map.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -132,6 +133,12 @@ bool WaitForInterrupt(int fd, int ms) {
   return ::poll(&p, fd >= 0 ? 1 : 0, ms) > 0;
 }
 
+std::string Printf(const std::string& format, int value) {
+  char text[256];
+  std::snprintf(text, sizeof text, format.c_str(), value);
+  return text;
+}
+
 int RunFeed(::cli::Call& call) {
   std::ostream& out = call.out();
   std::ostream& err = call.err();
@@ -145,12 +152,19 @@ int RunFeed(::cli::Call& call) {
   if (ResolveTarget(target, parsed.tcp, &request.devicePath, &port, err)) return 1;
   request.biasMinutes = StandardBiasMinutes();
   request.serial = !request.devicePath.empty();
+  // Ctrl-C also while the header is read from a source that sends nothing.
+  request.stopRequested = [&call] { return call.terminal.Interrupted(); };
 
   MapFeed feed;
   std::atomic<bool> ended{false};
   const char* headerMessage = nullptr;
   const int started = feed.Start(
       request, nullptr, [&ended] { ended = true; }, &headerMessage);
+  // Ctrl-C while the header was awaited: stopped before anything began.
+  if (started == kFeedHeaderFailed && call.terminal.Interrupted()) {
+    out << "Stopped.\n" << std::flush;
+    return 0;
+  }
   switch (started) {
     case kFeedStarted:
       break;
@@ -198,6 +212,17 @@ int RunFeed(::cli::Call& call) {
   }
   feed.Finish();
   if (terminal && shown >= 0) err << "\r" << feed.Progress() << "%\n";
+  const int skipped = feed.RecordsSkipped();
+  out << CompleteText(feed.RecordsRead() + skipped, feed.RecordsWritten(), skipped) << "\n";
+  if (feed.PortFailed()) {
+    err << "tavrinctl feed: ";
+    if (port)
+      err << Printf(Tr(kTextFailedToWriteTo), port);
+    else
+      err << "Failed to write to " << request.devicePath;
+    err << "\n";
+    return 1;
+  }
   out << (interrupted ? "Stopped." : "Done.") << "\n" << std::flush;
   return 0;
 }

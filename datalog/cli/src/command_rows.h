@@ -18,6 +18,8 @@ using ::cli::kExitUsage;
 ::cli::Command MapAppCommand();
 // cli_convert.cpp
 ::cli::Command ConvertCommand();
+// cli_plot.cpp
+::cli::Command PlotCommand();
 // cli_virtual_pair.cpp
 ::cli::Command VirtualPairCommand();
 // cli_feed.cpp

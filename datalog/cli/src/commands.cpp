@@ -176,8 +176,8 @@ int RunDatalogPages(::cli::Call& call) {
 
 const std::vector<::cli::Command>& Commands() {
   static const std::vector<::cli::Command> commands{
-      LogInfoCommand(), DownloadCommand(), DeleteLogCommand(),   DatalogPagesCommand(),
-      MapAppCommand(),  ConvertCommand(),  VirtualPairCommand(), FeedCommand()};
+      LogInfoCommand(), DownloadCommand(), DeleteLogCommand(), DatalogPagesCommand(), MapAppCommand(),
+      ConvertCommand(), PlotCommand(),     VirtualPairCommand(), FeedCommand()};
   return commands;
 }
 

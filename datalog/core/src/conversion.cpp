@@ -3,6 +3,7 @@
 #include <datalog/datalog_texts.h>
 #include <datalog/nmea_sentences.h>
 #include <datalog/record_filter.h>
+#include <datalog/track_texts.h>
 
 #include <plat/trace.h>
 
@@ -25,18 +26,22 @@ std::string TrackName(const std::string& path) {
 const char* CheckRequest(const ConvertRequest& r) {
   if (r.target.empty()) return kTextInputFileName;
   if (r.target == r.source) return kTextSameAsSource;
-  if (r.format == OutputFormat::kNmea && !(r.sentences & kSentencesAll)) return kTextChooseSentence;
+  if (!r.format) return kTextFormatUnknown;
+  if (r.format->sentences && !(r.sentences & kSentencesAll)) return kTextChooseSentence;
   if (!IsKnownDataType(r.filter.dataType)) return kTextFilterIncorrect;
+  if (r.split.kind == SplitRule::kGap && (r.split.gapMinutes < 1 || r.split.gapMinutes > kMaxGapMinutes))
+    return kTextGapRange;
+  if (r.weekRollovers < 0 || r.weekRollovers > kMaxWeekRollovers) return kTextRolloverRange;
   return nullptr;
 }
 
-std::string DefaultTargetName(const std::string& source, OutputFormat format) {
+std::string DefaultTargetName(const std::string& source, const TrackFormat& format) {
   // Only a dot of the file's own name starts its extension, not one of a folder.
   const auto slash = source.find_last_of('/');
   const auto dot = source.find_last_of('.');
   std::string base = source;
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
-  return base + FormatExtension(format);
+  return base + format.extension;
 }
 
 Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, const char** message) {
@@ -46,6 +51,8 @@ Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, con
   if (text) return kFailed;
   request_ = request;
   writeFailed_ = false;
+  counts_ = {};
+  countLine_.clear();
   // Another spelling of the source ("./trip.txt", a link) is the source too:
   // opening it as the target would empty the file being read.
   std::error_code ec;
@@ -57,37 +64,57 @@ Conversion::PrepareResult Conversion::Prepare(const ConvertRequest& request, con
     text = kTextFailedToOpenSource;
     return kFailed;
   }
+  reader_.SetStopCheck(stopCheck_);
   announced_ = reader_.ReadHeader(&text);
-  if (announced_ < 1) {
-    reader_.Close();
-    return announced_ < 0 ? kFailed : kNothing;
-  }
-  if (!target_.Open(request.target)) {
-    text = kTextOpenFileFailed;
+  if (announced_ < 0) {
     reader_.Close();
     return kFailed;
   }
-  writer_ = MakeTrackWriter(request.format, target_, request.sentences, TrackName(request.source));
+  // A count of 0 means nothing only when no record follows it.
+  if (announced_ == 0 && reader_.AtEnd()) {
+    const bool valid = reader_.CountLineValid();
+    reader_.Close();
+    if (valid) return kNothing;
+    text = kTextFailedToRead;
+    return kFailed;
+  }
+  OutputPlan plan;
+  plan.source = request.source;
+  plan.target = request.target;
+  plan.format = request.format;
+  plan.options.sentences = request.sentences;
+  plan.options.name = TrackName(request.source);
+  plan.split = request.split;
+  plan.weekRollovers = request.weekRollovers;
+  if (!output_.Open(plan, &text)) {
+    reader_.Close();
+    return kFailed;
+  }
+  prepared_ = true;
   return kReady;
 }
 
 int Conversion::Run(int biasMinutes, const ConvertHooks& hooks) {
-  if (!writer_) return 0;
+  if (!prepared_) return 0;
   bool failed = false;
-  const int handled = ConvertRecords(reader_, announced_, *writer_, request_.filter, biasMinutes, hooks, &failed);
+  const int handled =
+      ConvertRecords(reader_, announced_, output_, request_.filter, biasMinutes, hooks, &failed, &counts_);
   if (failed) writeFailed_ = true;
+  // Only a file read to its end tells how many records it holds.
+  if (!counts_.stopped && !failed && (!reader_.CountLineValid() || counts_.records != announced_))
+    countLine_ = CountLineText(reader_.CountLineValid(), announced_, counts_.records);
   return handled;
 }
 
 bool Conversion::Close() {
   if (reader_.IsOpen() && !reader_.Close()) plat::Trace("CConvertToNMEAFile: close source file error");
   bool ok = true;
-  if (target_.IsOpen() && !target_.Close()) {
+  if (prepared_ && !output_.Close()) {
     plat::Trace("CConvertToNMEAFile: close target file error");
     ok = false;
     writeFailed_ = true;
   }
-  writer_.reset();
+  prepared_ = false;
   return ok && !writeFailed_;
 }
 

@@ -4,9 +4,12 @@
 #include <datalog/last_file.h>
 #include <datalog/nmea_sentences.h>
 #include <datalog/record_filter.h>
+#include <datalog/track_texts.h>
 
 #include <plat/trace.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 
 namespace datalog {
@@ -14,6 +17,13 @@ namespace {
 
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The gap field: whole minutes in range, or false.
+bool ParseGap(const std::string& text, int* minutes) {
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, *minutes);
+  return r.ec == std::errc() && r.ptr == end && *minutes >= 1 && *minutes <= kMaxGapMinutes;
 }
 
 }  // namespace
@@ -30,13 +40,18 @@ CConvertToNMEAFile::~CConvertToNMEAFile() {
 int CConvertToNMEAFile::Create(page::IPage* page) {
   if (!page) return 0;
   for (int id : {kIdOk, kIdFileName, kIdBrowse, kIdRMC, kIdGGA, kIdGLL, kIdVTG, kIdProgress, kIdStart,
-                 kIdStop, kIdFormat})
+                 kIdStop, kIdFormat, kIdSplit, kIdGapMinutes, kIdRollover})
     if (!page->Control(id)) return 0;
   page_ = page;
-  for (const char* format : kTextFormats) C(kIdFormat)->AddItem(Tr(format));
-  C(kIdFormat)->SetSelection(static_cast<int>(format_));
+  for (const TrackFormat& format : TrackFormats()) C(kIdFormat)->AddItem(format.description);
+  C(kIdFormat)->SetSelection(TrackFormatIndex(*format_));
+  for (const char* choice : kTextSplitChoices) C(kIdSplit)->AddItem(Tr(choice));
+  C(kIdSplit)->SetSelection(split_);
+  C(kIdGapMinutes)->SetText(gapMinutes_);
+  for (const char* choice : kTextRolloverChoices) C(kIdRollover)->AddItem(Tr(choice));
+  C(kIdRollover)->SetSelection(rollovers_);
   const std::string source = LastDatalogFileName();
-  if (!source.empty()) target_ = DefaultTargetName(source, format_);
+  if (!source.empty()) target_ = DefaultTargetName(source, *format_);
   C(kIdFileName)->SetText(target_);
   C(kIdRMC)->SetChecked(rmc_);
   C(kIdGGA)->SetChecked(gga_);
@@ -47,9 +62,10 @@ int CConvertToNMEAFile::Create(page::IPage* page) {
   return 1;
 }
 
-OutputFormat CConvertToNMEAFile::SelectedFormat() const {
+const TrackFormat& CConvertToNMEAFile::SelectedFormat() const {
   const int index = C(kIdFormat)->Selection();
-  return index == 1 ? OutputFormat::kGpx : index == 2 ? OutputFormat::kKml : OutputFormat::kNmea;
+  const auto formats = TrackFormats();
+  return index >= 0 && index < static_cast<int>(formats.size()) ? formats[static_cast<size_t>(index)] : NmeaFormat();
 }
 
 // Start while idle, Stop while running. Start stays off until the job's end
@@ -58,16 +74,19 @@ void CConvertToNMEAFile::UpdateControls() {
   const bool busy = running_.load() || job_;
   C(kIdStart)->Enable(!busy);
   C(kIdStop)->Enable(running_.load());
-  const bool nmea = SelectedFormat() == OutputFormat::kNmea;
-  for (int id : {kIdRMC, kIdGGA, kIdGLL, kIdVTG}) C(id)->Enable(nmea && !busy);
+  const bool sentences = SelectedFormat().sentences;
+  for (int id : {kIdRMC, kIdGGA, kIdGLL, kIdVTG}) C(id)->Enable(sentences && !busy);
   C(kIdFormat)->Enable(!busy);
+  C(kIdSplit)->Enable(!busy);
+  C(kIdGapMinutes)->Enable(!busy && C(kIdSplit)->Selection() == SplitRule::kGap);
+  C(kIdRollover)->Enable(!busy);
   C(kIdFileName)->Enable(!busy);
   C(kIdBrowse)->Enable(!busy);
 }
 
 int CConvertToNMEAFile::ChooseFileName() {
   if (!page_) return 0;
-  const std::string extension = FormatExtension(SelectedFormat());
+  const std::string extension = SelectedFormat().extension;
   std::string path;
   if (!dialogs_.ChooseSave({"*" + extension}, &path)) return 1;  // Cancel
   // The extension is always added, as the file dialog's filter shows it.
@@ -78,16 +97,22 @@ int CConvertToNMEAFile::ChooseFileName() {
 
 int CConvertToNMEAFile::FormatChanged() {
   if (!page_) return 0;
-  const OutputFormat next = SelectedFormat();
+  const TrackFormat& next = SelectedFormat();
   std::string target = C(kIdFileName)->Text();
-  const std::string old = FormatExtension(format_);
+  const std::string old = format_->extension;
   if (EndsWith(target, old)) {
     target.resize(target.size() - old.size());
-    target += FormatExtension(next);
+    target += next.extension;
     C(kIdFileName)->SetText(target);
   }
   target_ = target;
-  format_ = next;
+  format_ = &next;
+  UpdateControls();
+  return 1;
+}
+
+int CConvertToNMEAFile::SplitChanged() {
+  if (!page_) return 0;
   UpdateControls();
   return 1;
 }
@@ -95,7 +120,10 @@ int CConvertToNMEAFile::FormatChanged() {
 int CConvertToNMEAFile::StartConvert() {
   if (!page_ || job_) return 0;
   target_ = C(kIdFileName)->Text();
-  format_ = SelectedFormat();
+  format_ = &SelectedFormat();
+  split_ = std::max(0, C(kIdSplit)->Selection());
+  gapMinutes_ = C(kIdGapMinutes)->Text();
+  rollovers_ = std::max(0, C(kIdRollover)->Selection());
   rmc_ = C(kIdRMC)->Checked();
   gga_ = C(kIdGGA)->Checked();
   gll_ = C(kIdGLL)->Checked();
@@ -108,6 +136,12 @@ int CConvertToNMEAFile::StartConvert() {
   request.sentences = (gga_ ? kSentenceGGA : 0u) | (rmc_ ? kSentenceRMC : 0u) | (gll_ ? kSentenceGLL : 0u) |
                       (vtg_ ? kSentenceVTG : 0u);
   request.filter = shared_.processing;
+  request.split.kind = static_cast<SplitRule::Kind>(split_);
+  if (request.split.kind == SplitRule::kGap && !ParseGap(gapMinutes_, &request.split.gapMinutes)) {
+    page_->Messages().Show(Tr(kTextGapRange));
+    return 0;
+  }
+  request.weekRollovers = rollovers_;
 
   const char* message = nullptr;
   const auto prepared = conversion_.Prepare(request, &message);
@@ -180,10 +214,25 @@ int CConvertToNMEAFile::ConvertEnded() {
     job_.reset();
   }
   const bool complete = conversion_.Close();
-  page_->Messages().Show(CompleteText(result_.load()));
-  if (!complete) page_->Messages().Show(Tr(kTextFailedToWrite));
+  const std::string text = EndText();
+  const bool countWrong = !conversion_.CountLineMessage().empty();
+  page_->Messages().Show(text, countWrong ? page::MessageKind::kWarning : page::MessageKind::kInformation);
+  if (!complete)
+    page_->Messages().Show(Tr(conversion_.WriteFailure() ? conversion_.WriteFailure() : kTextFailedToWrite),
+                           page::MessageKind::kError);
   UpdateControls();
   return 1;
+}
+
+std::string CConvertToNMEAFile::EndText() const {
+  const ConvertCounts& counts = conversion_.Counts();
+  std::string text = CompleteText(counts.records, counts.written, counts.skipped);
+  if (!conversion_.CountLineMessage().empty()) text += "\n" + conversion_.CountLineMessage();
+  const auto& files = conversion_.Files();
+  if (files.size() > 1) text += "\n" + TrNumber(kTextFilesWritten, static_cast<int>(files.size()));
+  if (conversion_.EarlyDates() && rollovers_ < kMaxWeekRollovers)
+    text += "\n" + TrNumber(kTextEarlyDatesDialog, rollovers_ + 1);
+  return text;
 }
 
 int CConvertToNMEAFile::StopConvert() {

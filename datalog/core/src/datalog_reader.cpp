@@ -2,15 +2,24 @@
 
 #include <datalog/datalog_texts.h>
 
+#include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace datalog {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+// How long one wait for a pipe or a device lasts before the stop request is
+// asked again.
+constexpr int kWaitStepMs = 100;
+// Lines between the time line and the count line that are still taken for
+// the device name: an earlier download wrote a name with line feeds as is.
+constexpr int kMaxNameLines = 15;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -21,6 +30,18 @@ std::string_view TrimLeft(std::string_view s) {
 }
 
 bool OnlySpace(std::string_view s) { return TrimLeft(s).empty(); }
+
+bool StartsWith(std::string_view line, std::string_view word) {
+  return TrimLeft(line).substr(0, word.size()) == word;
+}
+
+bool IsRecordLine(std::string_view line) { return StartsWith(line, "Record:"); }
+bool IsSeparator(std::string_view line) { return StartsWith(line, "="); }
+// The trailer of a download: no record, and nothing damaged either.
+bool IsTrailerLine(std::string_view line) {
+  return StartsWith(line, "Downloaded Nums=") || StartsWith(line, "Download All Data") ||
+         StartsWith(line, "Download is interrupted");
+}
 
 // The text after the label, or false when the line does not open with it.
 bool AfterLabel(std::string_view line, std::string_view label, std::string_view* rest) {
@@ -46,15 +67,21 @@ bool ParseField(std::string_view line, std::string_view label, T* value) {
     result = std::from_chars(first, last, parsed);
   if (result.ec != std::errc() || !OnlySpace(std::string_view(result.ptr, last - result.ptr)))
     return false;
-  if constexpr (std::is_floating_point_v<T>) {
-    // "nan" and "inf" parse, but no field of a fix can hold them.
-    if (!std::isfinite(parsed)) return false;
-  }
   *value = parsed;
   return true;
 }
 
 bool InByteRange(long long v) { return v >= 0 && v <= 255; }
+
+// The year byte of a "Year:" value: 2000 + the byte; an earlier download
+// wrote the bytes 100..255 as "20100".."20255".
+bool YearByte(long long year, uint8_t* out) {
+  long long v = year - 2000;
+  if (year >= 20100 && year <= 20255) v = year - 20000;
+  if (!InByteRange(v)) return false;
+  *out = static_cast<uint8_t>(v);
+  return true;
+}
 
 }  // namespace
 
@@ -87,6 +114,17 @@ void DatalogReader::Attach(std::FILE* file) {
   buffer_.resize(kBufferSize);
   pos_ = end_ = 0;
   eof_ = false;
+  skipping_ = hasPending_ = overlong_ = false;
+  stopped_ = false;
+  countValid_ = true;
+  skipped_ = 0;
+  inDamaged_ = false;
+  // A regular file (or a stream in memory, without a descriptor) is read
+  // through stdio; a pipe or a device as its data comes.
+  streamFd_ = -1;
+  const int fd = file ? ::fileno(file) : -1;
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) streamFd_ = fd;
 }
 
 bool DatalogReader::Close() {
@@ -94,24 +132,77 @@ bool DatalogReader::Close() {
   if (file_ && owned_) ok = std::fclose(file_) == 0;
   file_ = nullptr;
   owned_ = false;
+  streamFd_ = -1;
   return ok;
 }
 
 bool DatalogReader::Fill() {
   if (eof_ || !file_) return false;
-  pos_ = 0;
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-  if (end_ == 0) eof_ = true;
-  return end_ > 0;
+  pos_ = end_ = 0;
+  for (;;) {
+    if (stopCheck_ && stopCheck_()) {
+      stopped_ = true;
+      return false;
+    }
+    if (streamFd_ >= 0) {
+      pollfd p{streamFd_, POLLIN, 0};
+      const int ready = ::poll(&p, 1, kWaitStepMs);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+      const ssize_t n = ::read(streamFd_, buffer_.data(), buffer_.size());
+      if (n > 0) {
+        end_ = size_t(n);
+        return true;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    } else {
+      end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+      if (end_ > 0) return true;
+      if (std::ferror(file_) && errno == EINTR) {
+        std::clearerr(file_);
+        continue;
+      }
+    }
+    eof_ = true;
+    return false;
+  }
+}
+
+bool DatalogReader::SkipRestOfLine() {
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return false;
+    const char* start = buffer_.data() + pos_;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (newline) {
+      pos_ += size_t(newline - start) + 1;
+      skipping_ = false;
+      return true;
+    }
+    pos_ = end_;
+  }
+}
+
+void DatalogReader::PushBack(std::string_view line) {
+  pending_.assign(line);
+  pendingOverlong_ = overlong_;
+  hasPending_ = true;
 }
 
 bool DatalogReader::NextLine(std::string_view* line) {
-  carry_.clear();
+  if (hasPending_) {
+    hasPending_ = false;
+    current_.swap(pending_);
+    overlong_ = pendingOverlong_;
+    *line = current_;
+    return true;
+  }
   overlong_ = false;
+  if (skipping_ && !SkipRestOfLine()) return false;
+  carry_.clear();
   bool partial = false;
+  bool whole = false;
   for (;;) {
     if (pos_ == end_ && !Fill()) {
-      if (!partial) return false;
+      if (!partial || stopped_) return false;
       break;  // the last line has no line end
     }
     const char* start = buffer_.data() + pos_;
@@ -120,23 +211,34 @@ bool DatalogReader::NextLine(std::string_view* line) {
     const size_t length = newline ? static_cast<size_t>(newline - start) : available;
     if (newline && !partial) {
       pos_ += length + 1;
-      if (length > kMaxLine) {
-        overlong_ = true;
-        *line = std::string_view(start, kMaxLine);
-        return true;
-      }
-      *line = std::string_view(start, length);
+      overlong_ = length > kMaxLine;
+      *line = std::string_view(start, overlong_ ? kMaxLine : length);
+      whole = true;
       break;
     }
-    // Keep at most kMaxLine bytes of a line that crosses the buffer's end.
-    const size_t room = carry_.size() < kMaxLine ? kMaxLine - carry_.size() : 0;
+    // Keep at most kMaxLine + 1 bytes of a line that crosses the buffer's
+    // end; once it is longer, the rest is passed over by the next call.
+    const size_t room = kMaxLine + 1 - carry_.size();
     carry_.append(start, length < room ? length : room);
-    if (length > room) overlong_ = true;
-    pos_ += newline ? length + 1 : length;
     partial = true;
-    if (newline) break;
+    if (newline) {
+      pos_ += length + 1;
+      break;
+    }
+    if (length >= room) {
+      pos_ += room;
+      skipping_ = true;
+      break;
+    }
+    pos_ += length;
   }
-  if (partial) *line = carry_;
+  if (!whole) {
+    if (carry_.size() > kMaxLine) {
+      overlong_ = true;
+      carry_.resize(kMaxLine);
+    }
+    *line = carry_;
+  }
   if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
   if (atStart_) {
     atStart_ = false;
@@ -156,6 +258,7 @@ int DatalogReader::ReadHeader(const char** message) {
   const char* dummy = nullptr;
   const char*& text = message ? *message : dummy;
   text = nullptr;
+  countValid_ = true;
   std::string_view line;
   if (!NextFilledLine(&line)) {
     text = kTextFailedToRead;
@@ -168,82 +271,145 @@ int DatalogReader::ReadHeader(const char** message) {
     text = kTextFormatIncorrect;
     return -1;
   }
-  // Date, time and device lines: present, their content is not used.
+  // Date and time lines, then the device name: present, their content is
+  // not used. The count line follows the name, also when that took more
+  // than one line.
   for (int i = 0; i < 3; ++i) {
     if (!NextLine(&line)) {
       text = kTextFailedToRead;
       return -1;
     }
   }
-  long long count = -1;
-  if (!NextFilledLine(&line) || overlong_ || !ParseIntField(line, "About total Numbers:", &count) ||
-      count < 0 || count > std::numeric_limits<int>::max()) {
+  bool found = false;
+  for (int i = 0; i < kMaxNameLines && !found; ++i) {
+    if (!NextFilledLine(&line)) break;
+    found = !overlong_ && StartsWith(line, "About total Numbers:");
+  }
+  if (!found) {
     text = kTextFailedToRead;
     return -1;
   }
-  // The two separator lines.
+  long long count = -1;
+  if (!ParseIntField(line, "About total Numbers:", &count) || count < 0 ||
+      count > std::numeric_limits<int>::max()) {
+    countValid_ = false;
+    count = 0;
+  }
+  // The two separator lines (a record line already is no separator).
   for (int i = 0; i < 2; ++i) {
     if (!NextFilledLine(&line)) {
       text = kTextFailedToRead;
       return -1;
     }
+    if (IsRecordLine(line)) {
+      PushBack(line);
+      break;
+    }
   }
   return static_cast<int>(count);
 }
 
-int DatalogReader::ReadRecord(DatalogRecord* record) {
-  if (!record || !file_) return 0;
+bool DatalogReader::FindRecordStart() {
   std::string_view line;
-  // The next field line; the parsers below check its label.
-  auto next = [&](std::string_view) { return NextFilledLine(&line) && !overlong_; };
-  auto byteField = [&](std::string_view label, uint8_t* out, long long offset = 0) {
+  bool stray = false;  // lines of a block without a record line, not yet counted
+  for (;;) {
+    if (!NextFilledLine(&line)) {
+      if (stray && !stopped_) ++skipped_;
+      inDamaged_ = false;
+      return false;
+    }
+    if (IsRecordLine(line)) {
+      PushBack(line);
+      if (stray) ++skipped_;
+      inDamaged_ = false;
+      return true;
+    }
+    if (IsSeparator(line)) {
+      if (stray) ++skipped_;
+      stray = false;
+      inDamaged_ = false;
+    } else if (!IsTrailerLine(line) && !inDamaged_) {
+      stray = true;
+    }
+  }
+}
+
+DatalogReader::Block DatalogReader::ReadBlock(DatalogRecord* record) {
+  std::string_view line;
+  // The next field line; a record line where a field should be is the next
+  // block's start, given back for it.
+  auto next = [&] {
+    if (!NextFilledLine(&line)) return false;
+    if (overlong_) return false;
+    if (IsRecordLine(line)) {
+      PushBack(line);
+      return false;
+    }
+    return true;
+  };
+  auto byteField = [&](std::string_view label, uint8_t* out) {
     long long v = 0;
-    if (!next(label) || !ParseIntField(line, label, &v)) return false;
-    v -= offset;
-    if (!InByteRange(v)) return false;
+    if (!next() || !ParseIntField(line, label, &v) || !InByteRange(v)) return false;
     *out = static_cast<uint8_t>(v);
     return true;
   };
-  // The record is packed: its wide fields are assigned, never written
-  // through a pointer that may be misaligned.
-  float f = 0;
-  auto floatField = [&](std::string_view label) { return next(label) && ParseFloatField(line, label, &f); };
-  double d = 0;
-  auto degreesField = [&](std::string_view label, double limit) {
-    return next(label) && ParseDoubleField(line, label, &d) && std::fabs(d) <= limit;
+  auto floatField = [&](std::string_view label, float* out) { return next() && ParseFloatField(line, label, out); };
+  auto doubleField = [&](std::string_view label, double* out) {
+    return next() && ParseDoubleField(line, label, out);
   };
 
   DatalogRecord r;
-  long long number = 0;
-  if (!next("Record:") || !ParseIntField(line, "Record:", &number)) return 0;
-  if (!byteField("Event Type:", &r.eventType)) return 0;
-  if (!byteField("Year:", &r.year, 2000)) return 0;
-  if (!byteField("Month:", &r.month)) return 0;
-  if (!byteField("Day:", &r.day)) return 0;
-  if (!byteField("Hour:", &r.hour)) return 0;
-  if (!byteField("Minute:", &r.minute)) return 0;
-  if (!floatField("Second:")) return 0;
-  r.second = f;
-  if (!degreesField("Latitude:", 90.0)) return 0;
-  r.latitude = d;
-  if (!degreesField("Longitude:", 180.0)) return 0;
-  r.longitude = d;
-  if (!floatField("Altitude:")) return 0;
-  r.altitude = f;
-  if (!floatField("PDOP:")) return 0;
-  r.pdop = f;
-  if (!floatField("HDOP:")) return 0;
-  r.hdop = f;
-  if (!byteField("Satellite No:", &r.satellites)) return 0;
-  if (!floatField("Speed(KMs/hr):")) return 0;
-  r.speed = f;
-  if (!floatField("Direction:")) return 0;
-  r.direction = f;
+  long long number = 0, year = 0;
+  if (!NextFilledLine(&line)) return Block::kEnded;  // FindRecordStart gave a record line back
+  const bool read = !overlong_ && ParseIntField(line, "Record:", &number) &&
+                    byteField("Event Type:", &r.eventType) &&
+                    next() && ParseIntField(line, "Year:", &year) && YearByte(year, &r.year) &&
+                    byteField("Month:", &r.month) && byteField("Day:", &r.day) &&
+                    byteField("Hour:", &r.hour) && byteField("Minute:", &r.minute) &&
+                    floatField("Second:", &r.second) && doubleField("Latitude:", &r.latitude) &&
+                    doubleField("Longitude:", &r.longitude) && floatField("Altitude:", &r.altitude) &&
+                    floatField("PDOP:", &r.pdop) && floatField("HDOP:", &r.hdop) &&
+                    byteField("Satellite No:", &r.satellites) && floatField("Speed(KMs/hr):", &r.speed) &&
+                    floatField("Direction:", &r.direction);
+  if (!read) return stopped_ ? Block::kEnded : Block::kDamaged;
   // The separator line closes the block; a file cut right after the last
-  // field still gives that whole record.
-  NextFilledLine(&line);
+  // field still gives that whole record. Lines before the separator belong
+  // to this block and are passed over.
+  while (NextFilledLine(&line) && !IsSeparator(line)) {
+    if (IsRecordLine(line)) {
+      PushBack(line);
+      break;
+    }
+  }
   *record = r;
-  return 1;
+  return Block::kRead;
+}
+
+int DatalogReader::ReadRecord(DatalogRecord* record) {
+  if (!record || !file_) return 0;
+  while (FindRecordStart()) {
+    switch (ReadBlock(record)) {
+      case Block::kRead:
+        return 1;
+      case Block::kDamaged:
+        ++skipped_;
+        inDamaged_ = true;
+        break;
+      case Block::kEnded:
+        return 0;
+    }
+  }
+  return 0;
+}
+
+bool DatalogReader::AtEnd() {
+  std::string_view line;
+  while (NextFilledLine(&line)) {
+    if (IsSeparator(line) || IsTrailerLine(line)) continue;
+    PushBack(line);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace datalog

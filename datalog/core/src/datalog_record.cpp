@@ -1,6 +1,7 @@
 #include <datalog/datalog_record.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace datalog {
@@ -23,52 +24,59 @@ void WriteLe(uint8_t* p, T value) {
 
 }  // namespace
 
+bool HasUsablePosition(const DatalogRecord& r) {
+  return std::isfinite(r.latitude) && std::isfinite(r.longitude) && std::fabs(r.latitude) <= 90.0 &&
+         std::fabs(r.longitude) <= 180.0;
+}
+
 bool DecodeDatalogRecord(const uint8_t* b, size_t size, DatalogRecord* r) {
+  using namespace wire;
   if (size < kDatalogRecordSize) return false;
-  r->year = b[0];
-  r->month = b[1];
-  r->day = b[2];
-  r->reserved0 = b[3];
-  r->hour = b[4];
-  r->minute = b[5];
-  r->reserved1[0] = b[6];
-  r->reserved1[1] = b[7];
-  r->second = ReadLe<float>(b + 8);
-  r->latitude = ReadLe<double>(b + 12);
-  r->longitude = ReadLe<double>(b + 20);
-  r->altitude = ReadLe<float>(b + 28);
-  r->pdop = ReadLe<float>(b + 32);
-  r->hdop = ReadLe<float>(b + 36);
-  r->speed = ReadLe<float>(b + 40);
-  r->direction = ReadLe<float>(b + 44);
-  r->satellites = b[48];
-  r->eventType = b[49];
-  r->reserved2[0] = b[50];
-  r->reserved2[1] = b[51];
+  r->year = b[kYear];
+  r->month = b[kMonth];
+  r->day = b[kDay];
+  r->reserved0 = b[kReserved0];
+  r->hour = b[kHour];
+  r->minute = b[kMinute];
+  r->reserved1[0] = b[kReserved1];
+  r->reserved1[1] = b[kReserved1 + 1];
+  r->second = ReadLe<float>(b + kSecond);
+  r->latitude = ReadLe<double>(b + kLatitude);
+  r->longitude = ReadLe<double>(b + kLongitude);
+  r->altitude = ReadLe<float>(b + kAltitude);
+  r->pdop = ReadLe<float>(b + kPdop);
+  r->hdop = ReadLe<float>(b + kHdop);
+  r->speed = ReadLe<float>(b + kSpeed);
+  r->direction = ReadLe<float>(b + kDirection);
+  r->satellites = b[kSatellites];
+  r->eventType = b[kEventType];
+  r->reserved2[0] = b[kReserved2];
+  r->reserved2[1] = b[kReserved2 + 1];
   return true;
 }
 
 void EncodeDatalogRecord(const DatalogRecord& r, uint8_t b[kDatalogRecordSize]) {
-  b[0] = r.year;
-  b[1] = r.month;
-  b[2] = r.day;
-  b[3] = r.reserved0;
-  b[4] = r.hour;
-  b[5] = r.minute;
-  b[6] = r.reserved1[0];
-  b[7] = r.reserved1[1];
-  WriteLe(b + 8, r.second);
-  WriteLe(b + 12, r.latitude);
-  WriteLe(b + 20, r.longitude);
-  WriteLe(b + 28, r.altitude);
-  WriteLe(b + 32, r.pdop);
-  WriteLe(b + 36, r.hdop);
-  WriteLe(b + 40, r.speed);
-  WriteLe(b + 44, r.direction);
-  b[48] = r.satellites;
-  b[49] = r.eventType;
-  b[50] = r.reserved2[0];
-  b[51] = r.reserved2[1];
+  using namespace wire;
+  b[kYear] = r.year;
+  b[kMonth] = r.month;
+  b[kDay] = r.day;
+  b[kReserved0] = r.reserved0;
+  b[kHour] = r.hour;
+  b[kMinute] = r.minute;
+  b[kReserved1] = r.reserved1[0];
+  b[kReserved1 + 1] = r.reserved1[1];
+  WriteLe(b + kSecond, r.second);
+  WriteLe(b + kLatitude, r.latitude);
+  WriteLe(b + kLongitude, r.longitude);
+  WriteLe(b + kAltitude, r.altitude);
+  WriteLe(b + kPdop, r.pdop);
+  WriteLe(b + kHdop, r.hdop);
+  WriteLe(b + kSpeed, r.speed);
+  WriteLe(b + kDirection, r.direction);
+  b[kSatellites] = r.satellites;
+  b[kEventType] = r.eventType;
+  b[kReserved2] = r.reserved2[0];
+  b[kReserved2 + 1] = r.reserved2[1];
 }
 
 }  // namespace datalog

@@ -7,8 +7,10 @@
 #include <link/cmd_msg.h>
 #include <plat/trace.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace datalog {
 namespace {
@@ -197,8 +199,12 @@ int CDownload::StartTransfer() {
   }
   SetLastDatalogFileName(fileNameText_);
   if (!file_.WriteHeader(now, manager_.DeviceName(), recorded_)) {
+    const int error = file_.WriteError();
     file_.Close();
-    Show(kTextOpenFileFailed, page::MessageKind::kError);
+    if (error)
+      ShowText(FillIn(Tr(kTextWriteFailedBecause), {std::strerror(error)}), page::MessageKind::kError);
+    else
+      Show(kTextOpenFileFailed, page::MessageKind::kError);
     return 0;
   }
 
@@ -278,12 +284,37 @@ int CDownload::WaitForWriteLog() {
 
 void CDownload::EndFile() {
   if (!file_.IsOpen()) return;
-  const bool trailer = file_.WriteTrailer(outcome_.written, outcome_.complete);
+  // Without a record the new file was never put in place: closing removes
+  // it, and an earlier file of that name stays as it was.
+  published_ = file_.Published();
+  const bool trailer = published_ && file_.WriteTrailer(outcome_.written, outcome_.complete);
   const bool closed = file_.Close();
   if (!closed) plat::Trace("CDownload: close file error");
   // A file that did not reach the disk whole is not a complete download:
   // the receiver's log must then stay where it is.
-  if (!trailer || !closed) outcome_.complete = false;
+  if (!trailer || !closed) {
+    outcome_.complete = false;
+    if (!outcome_.writeError) outcome_.writeError = file_.WriteError();
+  }
+}
+
+void CDownload::ShowOutcome() {
+  using page::MessageKind;
+  if (outcome_.complete) {
+    ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)), MessageKind::kInformation);
+    return;
+  }
+  std::string text;
+  if (outcome_.writeError) text = FillIn(Tr(kTextWriteFailedBecause), {std::strerror(outcome_.writeError)}) + "\n";
+  if (!published_) {
+    text += FillIn(Tr(kTextDownloadNothing), {fileNameText_});
+  } else {
+    // What the receiver holds: its count, or more when it sent more.
+    const uint32_t holds = std::max(recorded_, outcome_.received);
+    text += FillIn(Tr(kTextDownloadInterrupted),
+                   {std::to_string(outcome_.written), std::to_string(holds), fileNameText_});
+  }
+  ShowText(text, outcome_.writeError ? MessageKind::kError : MessageKind::kWarning);
 }
 
 void CDownload::RestoreSpeed(bool quiet) {
@@ -309,7 +340,7 @@ int CDownload::DownloadThreadExit() {
   const bool hadFile = file_.IsOpen();
   EndFile();
   if (outcome_.complete && deleteAfter_ && !stopFlag_.load()) Delete();
-  if (hadFile) ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)), page::MessageKind::kInformation);
+  if (hadFile) ShowOutcome();
   progress_ = 0;
   DownloadProgress(0);
   if (progressObserver_) progressObserver_(0, outcome_.received);

@@ -58,7 +58,16 @@ void DownloadJob::ReadAll(CJobThread* thread, std::vector<DatalogRecord>* record
       break;
     }
     uint32_t length = 0;
-    const uint32_t r = cmd_.ReadDatalogBlock(block, int32_t(index), firmware_.c_str(), &length);
+    uint32_t r = cmd_.ReadDatalogBlock(block, int32_t(index), firmware_.c_str(), &length);
+    // A short block is damaged, not a record: ask for it again.
+    for (uint32_t retry = 0; r == kResultOk && length < kDatalogRecordSize && retry < kShortBlockRetries &&
+                             !stop_.load();
+         ++retry) {
+      plat::Trace("Download: short block, asked again");
+      cmd_.StopDatalogTransfer();
+      if (cmd_.StartDatalogTransfer(index, 0) != kResultOk) break;
+      r = cmd_.ReadDatalogBlock(block, int32_t(index), firmware_.c_str(), &length);
+    }
     if (r == kResultEndOfDatalog) {
       out->complete = true;
       break;
@@ -69,8 +78,12 @@ void DownloadJob::ReadAll(CJobThread* thread, std::vector<DatalogRecord>* record
       out->failed = true;
       break;
     }
-    // A block shorter than a record keeps what it has; the rest reads as 0.
-    if (length < kDatalogRecordSize) std::memset(block + length, 0, kDatalogRecordSize - length);
+    if (length < kDatalogRecordSize) {
+      if (stop_.load()) break;
+      plat::Trace("Download: a block stayed short");
+      out->shortBlock = true;
+      break;
+    }
     DatalogRecord record;
     DecodeDatalogRecord(block, kDatalogRecordSize, &record);
     try {
@@ -107,15 +120,21 @@ void DownloadJob::WriteAll(std::vector<DatalogRecord>& records, DownloadOutcome*
       lastAck = now;
     }
   };
+  // The file replaces an earlier one only once it holds a record.
   auto write = [&](size_t number, const DatalogRecord& record) {
-    return file_.WriteRecord(uint32_t(number), record);
+    return file_.WriteRecord(uint32_t(number), record) && (file_.Published() || file_.Publish());
   };
-  out->written = uint32_t(WriteSmoothed(records, write, keepAlive));
-  if (out->written != out->received) {
+  const size_t put = WriteSmoothed(records, write, keepAlive);
+  const bool flushed = file_.Flush();
+  out->written = file_.RecordsOnDisk();
+  if (put != out->received || !flushed) {
     // The disk refused a record: the file is not the whole log, and must not
-    // say so (nor may the log be deleted after it).
+    // say so (nor may the log be deleted after it). What reached the disk of
+    // the record in hand is cut off again.
     plat::Trace("Download: write record error");
     out->complete = false;
+    out->writeError = file_.WriteError();
+    file_.CutToWholeRecords();
   }
   if (events_.closeWait) events_.closeWait();
   records.clear();

@@ -12,9 +12,10 @@ namespace datalog {
 // taking its count again: the replay keeps the count it started with.
 class MapFeed::Records : public IFeedRecords {
  public:
-  Records(std::FILE* file, const MapFeedRequest& request)
-      : file_(file), filter_(request.filter), bias_(request.biasMinutes) {
+  Records(std::FILE* file, const MapFeedRequest& request, std::function<bool()> stop)
+      : file_(file), filter_(request.filter), bias_(request.biasMinutes), stop_(std::move(stop)) {
     reader_.Attach(file_);
+    reader_.SetStopCheck(stop_);
   }
   int ReadHeader(const char** message) {
     atFirst_ = true;
@@ -24,6 +25,7 @@ class MapFeed::Records : public IFeedRecords {
     if (atFirst_) return true;
     if (std::fseek(file_, 0, SEEK_SET) != 0) return false;
     reader_.Attach(file_);
+    reader_.SetStopCheck(stop_);
     return ReadHeader(nullptr) >= 0;
   }
   int Read(DatalogRecord* record) override {
@@ -31,25 +33,29 @@ class MapFeed::Records : public IFeedRecords {
     return reader_.ReadRecord(record);
   }
   int Passes(const DatalogRecord& record) override { return PassesFilter(record, filter_, bias_); }
+  int Skipped() const override { return reader_.Skipped(); }
 
  private:
   std::FILE* file_;
   DatalogReader reader_;
   ProcessingSettings filter_;
   int bias_;
+  std::function<bool()> stop_;
   bool atFirst_ = false;
 };
 
 // The feed port. Nothing reads it on our side, so what the map side sends
 // back (a map program's or gpsd's probes) is discarded after each write
-// instead of filling the queue.
+// instead of filling the queue. A write that times out (a map side that
+// reads slowly, or not yet) is no failure; an error is: the line is gone.
 class MapFeed::PortOutput : public IFeedOutput {
  public:
   explicit PortOutput(SerialPort& port) : port_(port) {}
-  void Write(const char* data, size_t size) override {
+  bool Write(const char* data, size_t size) override {
     uint32_t written = 0;
-    port_.Write(data, static_cast<uint32_t>(size), &written);
+    const uint32_t result = port_.Write(data, static_cast<uint32_t>(size), &written);
     port_.PurgeReceive();
+    return result != kSpError && result != kSpNotOpen;
   }
 
  private:
@@ -59,7 +65,11 @@ class MapFeed::PortOutput : public IFeedOutput {
 class MapFeed::NetworkOutput : public IFeedOutput {
  public:
   explicit NetworkOutput(NmeaTcpServer& server) : server_(server) {}
-  void Write(const char* data, size_t size) override { server_.Send(data, size); }
+  // Clients come and go; the server itself stays.
+  bool Write(const char* data, size_t size) override {
+    server_.Send(data, size);
+    return true;
+  }
 
  private:
   NmeaTcpServer& server_;
@@ -76,6 +86,7 @@ int MapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgre
                     std::function<void()> onEnded, const char** headerMessage) {
   Stop();
   Finish();
+  stopRequested_ = false;
   source_ = std::fopen(request.sourcePath.c_str(), "rb");
   if (!source_) return kFeedSourceFailed;
   if (request.serial) {
@@ -93,7 +104,9 @@ int MapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgre
     }
     networkOutput_ = std::make_unique<NetworkOutput>(*server_);
   }
-  records_ = std::make_unique<Records>(source_, request);
+  records_ = std::make_unique<Records>(source_, request, [this, stop = request.stopRequested] {
+    return stopRequested_.load() || (stop && stop());
+  });
   count_ = records_->ReadHeader(headerMessage);
   if (count_ < 0) {
     Finish();
@@ -111,12 +124,14 @@ int MapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgre
   result_ = 0;
   control_.progress = 0;
   control_.state = kPlayPlaying;
-  job_ = CJobThread::Create([this, outputs, settings, onProgress = std::move(onProgress),
+  portFailed_ = false;
+  job_ = CJobThread::Create([this, outputs, settings, port = portOutput_.get(), onProgress = std::move(onProgress),
                              onEnded = std::move(onEnded)](CJobThread& job) {
     const RecordLines lines = [](const DatalogRecord& record, unsigned sentences, std::string* text) {
       return AppendSentences(record, sentences, "\r\n", text);
     };
     result_ = RunFeeder(job, *records_, outputs, settings, lines, control_, onProgress);
+    portFailed_ = port && control_.failedOutput.load() == port;
     control_.state = kPlayStopped;
     if (onEnded) onEnded();
   });
@@ -129,6 +144,7 @@ int MapFeed::Start(const MapFeedRequest& request, std::function<void()> onProgre
 }
 
 void MapFeed::Stop() {
+  stopRequested_ = true;
   control_.state = kPlayStopped;
   if (job_) job_->Stop();
   // A write to a map side that nobody reads would otherwise hold the job

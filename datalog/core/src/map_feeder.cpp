@@ -30,8 +30,16 @@ int RunFeeder(CJobThread& job, IFeedRecords& records, const std::vector<IFeedOut
   DatalogRecord record{};
   std::string text;
   int r = 0;
+  int readThisPass = 0;
+  int skippedBefore = 0;  // of the passes before this one
+  control.records = control.written = control.skipped = 0;
+  control.failedOutput = nullptr;
   for (;;) {
-    if (r == 0 && !records.Rewind()) return 1;
+    if (r == 0) {
+      if (!records.Rewind()) return 1;
+      readThisPass = 0;
+      skippedBefore = control.skipped.load();
+    }
     ++r;
     while (control.state.load() == kPlayPaused) {
       if (job.Check() == CJobThread::kStop)
@@ -42,11 +50,32 @@ int RunFeeder(CJobThread& job, IFeedRecords& records, const std::vector<IFeedOut
     // A stop during the start delay or a pause step ends before the next record.
     if (job.Check() == CJobThread::kStop) control.state = kPlayStopped;
     if (control.state.load() == kPlayStopped) return 1;
-    if (!records.Read(&record)) return r;
-    if (records.Passes(record)) {
+    const bool read = records.Read(&record) != 0;
+    control.skipped = skippedBefore + records.Skipped();
+    if (!read) {
+      if (job.Check() == CJobThread::kStop || control.state.load() == kPlayStopped) return 1;
+      // The file ended before its count: replay from the first record when
+      // there was one, else end.
+      if (settings.autoReplay && readThisPass > 0) {
+        r = 0;
+        continue;
+      }
+      return r;
+    }
+    ++readThisPass;
+    ++control.records;
+    if (records.Passes(record) && HasUsablePosition(record)) {
       text.clear();
-      if (lines(record, settings.sentences, &text) && !text.empty())
-        for (IFeedOutput* out : outputs) out->Write(text.data(), text.size());
+      if (lines(record, settings.sentences, &text) && !text.empty()) {
+        for (IFeedOutput* out : outputs) {
+          if (!out->Write(text.data(), text.size())) {
+            control.failedOutput = out;
+            control.state = kPlayStopped;
+            return 1;
+          }
+        }
+        ++control.written;
+      }
       // The pace is the delay alone: building and writing are not subtracted.
       job.WaitForStop(milliseconds(settings.delayMs));
     }

@@ -12,6 +12,8 @@
 #include <plat/device_map.h>
 #include <plat/trace.h>
 
+#include <cstdio>
+
 namespace datalog {
 namespace {
 
@@ -47,8 +49,8 @@ page::IControl* CSendNMEAToMap::C(int id) const { return page_ ? page_->Control(
 
 void CSendNMEAToMap::Show(const char* text) { Show(Tr(text)); }
 
-void CSendNMEAToMap::Show(const std::string& text) {
-  if (page_) page_->Messages().Show(text);
+void CSendNMEAToMap::Show(const std::string& text, page::MessageKind kind) {
+  if (page_) page_->Messages().Show(text, kind);
 }
 
 int CSendNMEAToMap::Create(page::IPage* page, IFeedPoster* poster) {
@@ -212,8 +214,16 @@ int CSendNMEAToMap::StopConnect() {
 int CSendNMEAToMap::ConnectThreadExit() {
   // A late message of a replay that a new Play has already replaced.
   if (feed_.State() != kPlayStopped) return 1;
+  const bool portFailed = feed_.PortFailed();
   feed_.Finish();
-  return UpdateUI();
+  const int result = UpdateUI();
+  // The line hung up: the feed stopped there, and says so.
+  if (portFailed) {
+    char text[256];
+    std::snprintf(text, sizeof text, Tr(kTextFailedToWriteTo).c_str(), ports_.feedPort);
+    Show(std::string(text), page::MessageKind::kError);
+  }
+  return result;
 }
 
 int CSendNMEAToMap::ConnectProgress() {

@@ -1,5 +1,7 @@
 #include <datalog/smoothing.h>
 
+#include <cmath>
+
 namespace datalog {
 namespace {
 
@@ -7,8 +9,13 @@ bool SamePosition(const DatalogRecord& a, const DatalogRecord& b) {
   return a.latitude == b.latitude && a.longitude == b.longitude;
 }
 
-// Whole seconds, truncated toward zero; no carry from the minute.
-long WholeSeconds(const DatalogRecord& r) { return long(r.second); }
+// Whole seconds, truncated toward zero; no carry from the minute. A second
+// that is no number of seconds (NaN, infinite, huge) has none: such a record
+// never makes a run one second long.
+constexpr long kNoSecond = -1000000;
+long WholeSeconds(const DatalogRecord& r) {
+  return std::isfinite(r.second) && std::fabs(r.second) < 1e6f ? long(r.second) : kNoSecond;
+}
 
 }  // namespace
 
@@ -27,7 +34,9 @@ size_t WriteSmoothed(std::vector<DatalogRecord>& records,
   size_t i = 1;
   while (i <= n) {
     if (beforeStep) beforeStep();
-    if (i < 2 || !(R(i).speed > kStationarySpeedKmh) || !SamePosition(R(i), R(i - 1)) || i == n) {
+    // Only a position on the globe is spread; any other is written as it came.
+    if (i < 2 || !(R(i).speed > kStationarySpeedKmh) || !SamePosition(R(i), R(i - 1)) || i == n ||
+        !HasUsablePosition(R(i))) {
       if (!put(i)) return written;
       ++i;
       continue;
@@ -36,7 +45,8 @@ size_t WriteSmoothed(std::vector<DatalogRecord>& records,
     size_t e = s + 1;
     while (e < n && SamePosition(R(e), R(s))) ++e;
 
-    if (WholeSeconds(R(e)) != WholeSeconds(R(e - 1)) + 1) {
+    if (WholeSeconds(R(e - 1)) == kNoSecond || WholeSeconds(R(e)) != WholeSeconds(R(e - 1)) + 1 ||
+        !HasUsablePosition(R(e))) {
       for (size_t k = s; k <= e; ++k)
         if (!put(k)) return written;
       i = e + 1;

@@ -1,8 +1,11 @@
+// The NMEA, GPX 1.1 and KML 2.2 writers.
 #include <datalog/track_writer.h>
 
 #include <datalog/nmea_sentences.h>
+#include <datalog/record_time.h>
 
 #include "fixed_text.h"
+#include "writer_text.h"
 
 #include <cmath>
 #include <string_view>
@@ -13,44 +16,7 @@ namespace {
 using text::AppendFixed;
 using text::AppendInt;
 using text::AppendShortest;
-
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
-}
-
-// Text for XML character data and attributes. Bytes that are not valid
-// UTF-8 or not allowed in XML become '?', so a strange file name cannot
-// make the document unreadable.
-void AppendXmlText(std::string& out, std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c < 0x20 && c != '\t' ? '?' : static_cast<char>(c));
-      }
-      ++i;
-      continue;
-    }
-    const size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    bool valid = length != 0 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k)
-      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (valid) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
-      out.push_back('?');
-      ++i;
-    }
-  }
-}
+using text::AppendXmlText;
 
 class NmeaWriter : public ITrackWriter {
  public:
@@ -86,6 +52,9 @@ class GpxWriter : public ITrackWriter {
   bool Write(const DatalogRecord& r) override {
     if (!std::isfinite(r.latitude) || !std::isfinite(r.longitude)) return true;
     std::string& s = file_.Buffer();
+    if (breakPending_) s += "  </trkseg>\n  <trkseg>\n";
+    breakPending_ = false;
+    pointsInSegment_ = true;
     s += "   <trkpt lat=\"";
     AppendShortest(s, r.latitude);
     s += "\" lon=\"";
@@ -114,6 +83,13 @@ class GpxWriter : public ITrackWriter {
     return file_.Commit();
   }
 
+  // A new <trkseg> before the next point; an empty one is never written.
+  bool NewSegment() override {
+    breakPending_ = pointsInSegment_;
+    pointsInSegment_ = false;
+    return true;
+  }
+
   bool Finish() override {
     file_.Buffer() += "  </trkseg>\n </trk>\n</gpx>\n";
     return file_.Commit();
@@ -134,6 +110,8 @@ class GpxWriter : public ITrackWriter {
   OutputFile& file_;
   std::string name_;
   std::string time_;
+  bool pointsInSegment_ = false;
+  bool breakPending_ = false;
 };
 
 class KmlWriter : public ITrackWriter {
@@ -152,11 +130,12 @@ class KmlWriter : public ITrackWriter {
   bool Write(const DatalogRecord& r) override {
     if (!std::isfinite(r.latitude) || !std::isfinite(r.longitude)) return true;
     std::string& s = file_.Buffer();
-    if (!count_) {
-      first_ = r;
+    if (!count_) first_ = r;
+    if (!lineOpen_) {
       s += "<Placemark>\n<name>";
       AppendXmlText(s, name_);
       s += "</name>\n<LineString>\n<tessellate>1</tessellate>\n<coordinates>\n";
+      lineOpen_ = true;
     }
     last_ = r;
     ++count_;
@@ -165,10 +144,17 @@ class KmlWriter : public ITrackWriter {
     return file_.Commit();
   }
 
+  // Each part of the track is a line of its own; the start and end marks
+  // stay those of the whole track.
+  bool NewSegment() override {
+    CloseLine(file_.Buffer());
+    return file_.Commit();
+  }
+
   bool Finish() override {
     std::string& s = file_.Buffer();
+    CloseLine(s);
     if (count_) {
-      s += "</coordinates>\n</LineString>\n</Placemark>\n";
       AppendPoint(s, "Start", first_);
       AppendPoint(s, "End", last_);
     }
@@ -186,6 +172,11 @@ class KmlWriter : public ITrackWriter {
       s += ',';
       AppendShortest(s, r.altitude);
     }
+  }
+
+  void CloseLine(std::string& s) {
+    if (lineOpen_) s += "</coordinates>\n</LineString>\n</Placemark>\n";
+    lineOpen_ = false;
   }
 
   void AppendPoint(std::string& s, const char* label, const DatalogRecord& r) {
@@ -208,39 +199,19 @@ class KmlWriter : public ITrackWriter {
   DatalogRecord first_;
   DatalogRecord last_;
   long long count_ = 0;
+  bool lineOpen_ = false;
 };
 
 }  // namespace
 
-const char* FormatExtension(OutputFormat format) {
-  switch (format) {
-    case OutputFormat::kGpx: return ".gpx";
-    case OutputFormat::kKml: return ".kml";
-    case OutputFormat::kNmea: break;
-  }
-  return ".nmea";
-}
-
-OutputFormat FormatFromFileName(const std::string& path) {
-  const auto dot = path.find_last_of('.');
-  const auto slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return OutputFormat::kNmea;
-  std::string ext = path.substr(dot);
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ext == ".gpx") return OutputFormat::kGpx;
-  if (ext == ".kml") return OutputFormat::kKml;
-  return OutputFormat::kNmea;
-}
-
 bool IsoTime(const DatalogRecord& r, std::string* out) {
-  const int year = 2000 + r.year;
-  if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > DaysInMonth(year, r.month) || r.hour > 23 ||
-      r.minute > 59 || !std::isfinite(r.second) || r.second < 0.0f || r.second >= 60.0f)
+  if (!HasValidDate(r) || r.hour > 23 || r.minute > 59 || !std::isfinite(r.second) || r.second < 0.0f ||
+      r.second >= 60.0f)
     return false;
   long long millis = std::llround(static_cast<double>(r.second) * 1000.0);
   if (millis > 59999) millis = 59999;  // rounding must not make a 60th second
   out->clear();
-  AppendInt(*out, year, 4);
+  AppendInt(*out, 2000 + r.year, 4);
   out->push_back('-');
   AppendInt(*out, r.month, 2);
   out->push_back('-');
@@ -257,24 +228,14 @@ bool IsoTime(const DatalogRecord& r, std::string* out) {
   return true;
 }
 
-std::unique_ptr<ITrackWriter> MakeNmeaWriter(OutputFile& file, unsigned sentences) {
-  return std::make_unique<NmeaWriter>(file, sentences);
+std::unique_ptr<ITrackWriter> MakeNmeaWriter(OutputFile& file, const WriterOptions& options) {
+  return std::make_unique<NmeaWriter>(file, options.sentences);
 }
-std::unique_ptr<ITrackWriter> MakeGpxWriter(OutputFile& file, const std::string& name) {
-  return std::make_unique<GpxWriter>(file, name);
+std::unique_ptr<ITrackWriter> MakeGpxWriter(OutputFile& file, const WriterOptions& options) {
+  return std::make_unique<GpxWriter>(file, options.name);
 }
-std::unique_ptr<ITrackWriter> MakeKmlWriter(OutputFile& file, const std::string& name) {
-  return std::make_unique<KmlWriter>(file, name);
-}
-
-std::unique_ptr<ITrackWriter> MakeTrackWriter(OutputFormat format, OutputFile& file, unsigned sentences,
-                                              const std::string& name) {
-  switch (format) {
-    case OutputFormat::kGpx: return MakeGpxWriter(file, name);
-    case OutputFormat::kKml: return MakeKmlWriter(file, name);
-    case OutputFormat::kNmea: break;
-  }
-  return MakeNmeaWriter(file, sentences);
+std::unique_ptr<ITrackWriter> MakeKmlWriter(OutputFile& file, const WriterOptions& options) {
+  return std::make_unique<KmlWriter>(file, options.name);
 }
 
 }  // namespace datalog

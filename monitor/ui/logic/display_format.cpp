@@ -1,6 +1,7 @@
 #include <monitor/logic/display_format.h>
 
 #include <monitor/logic/text_format.h>
+#include <monitor/logic/texts.h>
 
 namespace merrow {
 
@@ -61,12 +62,8 @@ std::string format_week(const FixModel& model) { return format_text("%u", model.
 std::string fix_state_text(const FixModel& model) {
   if (model.fixMode == 2) return "2D";
   if (model.fixMode == 3) return "3D";
-  if (model.fixQuality != 0 || model.fixValid) return "Fix";
-  return "No Fix";
-}
-
-bool has_fix(const FixModel& model) {
-  return model.fixValid != 0 || model.fixQuality != 0 || model.fixMode == 2 || model.fixMode == 3;
+  if (model.fixQuality != 0 || model.fixValid) return kTextFix;
+  return kTextNoFix;
 }
 
 std::string format_ttff(long seconds) {

@@ -1,9 +1,11 @@
 #include <monitor/logic/test_request.h>
 
+#include <monitor/logic/texts.h>
+
 namespace merrow {
 
 std::string make_test_plan(const TestRequest& request, TestPlan& plan) {
-  if (request.duration == 0) return "Please, specify a valid test duration!";
+  if (request.duration == 0) return kTextNoDuration;
   TestPlan result;
   result.type = request.type;
   result.duration = request.duration;
@@ -24,7 +26,7 @@ std::string make_test_plan(const TestRequest& request, TestPlan& plan) {
       result.mode = kResetFrequency;
       result.delay = request.periodMinutes;
       break;
-    case ResetChoice::None: return "Please, select the reset frequency type.";
+    case ResetChoice::None: return kTextNoResetChoice;
   }
   result.logPath = request.logPath.empty() ? std::string(kDefaultTestLog) : request.logPath;
   result.overwrite = request.overwrite;

@@ -1,6 +1,7 @@
 #include <monitor/logic/ttff_log.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@ bool TtffLog::open(const std::string& path, bool overwrite) {
   int flags = O_RDWR | O_CREAT | O_CLOEXEC;
   if (overwrite) flags |= O_TRUNC;
   fd_ = ::open(path.c_str(), flags, 0644);
+  failed_ = fd_ < 0;
   if (fd_ < 0) return false;
   if (!overwrite) ::lseek(fd_, 0, SEEK_END);
   return true;
@@ -31,9 +33,17 @@ void TtffLog::write(std::string_view text) {
   while (fd_ >= 0 && !text.empty()) {
     const ssize_t put = ::write(fd_, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
+    if (put <= 0) {
+      failed_ = true;
+      return;
+    }
     text.remove_prefix(static_cast<size_t>(put));
   }
+}
+
+bool TtffLog::empty() const {
+  struct stat status {};
+  return fd_ >= 0 && ::fstat(fd_, &status) == 0 && status.st_size == 0;
 }
 
 void TtffLog::close() {

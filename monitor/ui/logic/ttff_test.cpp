@@ -5,6 +5,7 @@
 
 #include <monitor/logic/display_format.h>
 #include <monitor/logic/text_format.h>
+#include <monitor/logic/ttff_runs_csv.h>
 
 namespace merrow {
 namespace {
@@ -28,6 +29,16 @@ void TtffTest::reset(ResetType type) {
   // the capture of the previous run would carry over into the next one.
   clear_counters();
   host_.send_reset(type);
+}
+
+std::string ActionLabel::text() const {
+  switch (kind) {
+    case Idle: return "Action";
+    case Times: return format_text("%d Times", count);
+    case Time: return format_text("%d Time", count);
+    case Seconds: return format_text("%d Sec", count);
+  }
+  return {};
 }
 
 int TtffTest::seconds_left() const {
@@ -62,15 +73,15 @@ void TtffTest::start(const TestPlan& plan) {
       runs = std::max(1, duration / delay);
       if (runs * delay < duration) ++runs;
     }
-    actionLabel_ = format_text("%d Times", runs - 1);
+    action_ = {ActionLabel::Times, runs - 1};
     resetLimit_ = delay * 60;
   } else {
     if (plan_.durationType != kDurationRuns) {
       runs = duration * 60;
       endMs_ = now + static_cast<uint64_t>(duration) * 60000;
-      actionLabel_ = format_text("%d Sec", runs);
+      action_ = {ActionLabel::Seconds, runs};
     } else {
-      actionLabel_ = format_text("%d Times", runs - 1);
+      action_ = {ActionLabel::Times, runs - 1};
     }
     sinceReset_ = 0;
     ttffCounter_ = 0;
@@ -78,7 +89,16 @@ void TtffTest::start(const TestPlan& plan) {
   }
   plannedRuns_ = remainingRuns_ = runs;
 
+  ttffs_.clear();
+  result_ = {};
+  result_.type = plan_.type;
+  std::error_code ec;
+  const std::filesystem::path logPath = std::filesystem::absolute(plan_.logPath, ec);
+  result_.logPath = ec ? plan_.logPath : logPath.string();
+  result_.csvPath = runs_csv_path(result_.logPath).string();
   log_.open(plan_.logPath, plan_.overwrite);
+  csv_.open(runs_csv_path(plan_.logPath).string(), plan_.overwrite);
+  if (csv_.empty()) csv_.write(runs_csv_header());
   log_.write(log_separator(kHeaderDashes));
   if (plan_.type == ResetType::Cold) {
     // The receiver's saved state, kept from before the first cold start.
@@ -101,8 +121,16 @@ void TtffTest::stop() {
 void TtffTest::finish() {
   running_ = false;
   log_.write(log_statistics(fails_, successes_, maxTtff_, minTtff_, sumTtff_));
+  result_.summary = summarize_ttffs(ttffs_, fails_);
+  log_.write(summary_log_line(result_.summary));
+  result_.logWritten = !log_.failed();
+  result_.csvWritten = !csv_.failed();
+  result_.ttffs = std::move(ttffs_);
+  ttffs_.clear();
   log_.close();
-  actionLabel_ = "Action";
+  csv_.close();
+  action_ = {};
+  host_.test_finished();
 }
 
 TickOutcome TtffTest::tick(FixModel& snapshot) {
@@ -133,7 +161,7 @@ TickOutcome TtffTest::tick(FixModel& snapshot) {
   }
 
   if (running_) {
-    if (time_limited()) actionLabel_ = format_text("%d Sec", seconds_left());
+    if (time_limited()) action_ = {ActionLabel::Seconds, seconds_left()};
     if (sinceReset_ >= resetLimit_) end_run(snapshot, fix);
   }
   return TickOutcome::Updated;
@@ -149,7 +177,9 @@ void TtffTest::end_run(const FixModel& snapshot, bool fix) {
     maxTtff_ = std::max(maxTtff_, fixTime);
     minTtff_ = std::min(minTtff_, fixTime);
     sumTtff_ += fixTime;
+    ttffs_.push_back(fixTime);
   }
+  csv_.write(runs_csv_row(begin_, plan_.type, fixTime, snapshot));
   log_.write(log_row(runNumber_++, begin_, fixTime, snapshot));
 
   if (time_limited()) {
@@ -163,7 +193,7 @@ void TtffTest::end_run(const FixModel& snapshot, bool fix) {
     return;
   }
   --remainingRuns_;
-  actionLabel_ = format_text("%d Time", remainingRuns_ - 1);
+  action_ = {ActionLabel::Time, remainingRuns_ - 1};
   if (plan_.mode == kFixesBeforeReset) resetLimit_ = kFirstFixLimit;
   begin_ = host_.local_time();
   if (remainingRuns_ <= 0) {

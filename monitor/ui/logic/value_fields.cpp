@@ -13,6 +13,12 @@ bool has_time(const FixModel& m) { return has_date(m) || m.hour != 0 || m.minute
 
 bool has_week(const FixModel& m) { return m.week != 0 || m.timeOfWeek != 0; }
 
+// No receiver computes a dilution of precision of 0: a 0 is a value it did
+// not send (an empty GSA or GGA field).
+bool has_hdop(const FixModel& m, bool binaryMode) { return binaryMode ? m.binaryHdop > 0.0f : m.hdop != 0; }
+// SiRF binary output carries HDOP alone; a PDOP would be left over from NMEA.
+bool has_pdop(const FixModel& m, bool binaryMode) { return !binaryMode && m.pdop != 0; }
+
 }  // namespace
 
 std::string value_text(ValueField field, const FixModel& m, bool binaryMode) {
@@ -28,8 +34,8 @@ std::string value_text(ValueField field, const FixModel& m, bool binaryMode) {
     case ValueField::Altitude: return fix ? format_altitude(m) : std::string();
     case ValueField::Speed: return fix ? format_speed(m, binaryMode) : std::string();
     case ValueField::Course: return fix ? format_course(m) : std::string();
-    case ValueField::Hdop: return fix ? format_hdop(m, binaryMode) : std::string();
-    case ValueField::Pdop: return fix ? format_pdop(m) : std::string();
+    case ValueField::Hdop: return fix && has_hdop(m, binaryMode) ? format_hdop(m, binaryMode) : std::string();
+    case ValueField::Pdop: return fix && has_pdop(m, binaryMode) ? format_pdop(m) : std::string();
     case ValueField::FixState: return fix_state_text(m);
   }
   return {};

@@ -5,8 +5,12 @@
 // lock file, so that both programs may use it at once.
 //
 // A file that cannot be read (permissions, an I/O error, larger than
-// kMaxRegistryBytes) is never replaced: every call answers as for a missing
-// key or value, and LastRegistryError() says why.
+// kMaxRegistryBytes, not a regular file) is never replaced: every call
+// answers as for a missing key or value, and LastRegistryError() says why.
+// A FIFO or device in its place is refused without waiting on it. A write
+// that would take the file past kMaxRegistryBytes fails and leaves it as it
+// was. When the file is a symbolic link, the file it names is replaced, or
+// made when it does not exist yet.
 //
 // The key HARDWARE\DEVICEMAP\SERIALCOMM is answered from the device map
 // (values "\Device\comN" = "COMN", in number order) and cannot be written.

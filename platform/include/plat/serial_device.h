@@ -11,6 +11,9 @@
 namespace plat {
 
 inline constexpr uint32_t kMaxDword = 0xFFFFFFFFu;
+// How long Close() lets written bytes drain: a command frame or two at any
+// rate the receiver speaks, without letting a stopped line hold the close.
+inline constexpr int kCloseDrainMs = 100;
 
 // Same fields and meaning as the Win32 COMMTIMEOUTS the programs configure.
 // readInterval == kMaxDword with both read totals 0: a read returns at once.
@@ -36,8 +39,13 @@ class SerialDevice {
   // (plat/open_failure.h), which words it for the user.
   int Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
-  // 0 or an errno value; closing a closed device is 0.
+  // Lets what was written go out (WaitUntilSent with kCloseDrainMs), discards
+  // what is still queued either way, then closes. 0 or an errno value;
+  // closing a closed device is 0.
   int Close();
+  // Waits until the output queue is empty, for at most timeoutMs. True when
+  // it is (also for a device that has no output queue to ask about).
+  bool WaitUntilSent(int timeoutMs);
 
   // Baud rate with 8 data bits, no parity, one stop bit. Returns 0 or an
   // errno value (EINVAL for a rate the driver does not know).
@@ -49,6 +57,10 @@ class SerialDevice {
   // (fewer than count means the time-out passed), or an errno value when the
   // port failed: EIO when the device went away, ECANCELED after Abort().
   int Read(void* buf, size_t count, size_t* got);
+  // Reads what the port holds, up to count bytes, in one system call; waits
+  // up to waitMs for the first byte when nothing is there. 0 with *got bytes
+  // (0 when the wait passed), or an errno value as Read gives it.
+  int ReadAvailable(void* buf, size_t count, int64_t waitMs, size_t* got);
   // Writes count bytes under the write time-out; 0 with *put bytes, or errno.
   int Write(const void* buf, size_t count, size_t* put);
 
@@ -61,6 +73,7 @@ class SerialDevice {
   // later one until ClearAbort() or the next Open(). Safe from any thread.
   void Abort();
   void ClearAbort();
+  bool Aborted() const { return aborted_.load(); }
 
   int fd() const { return fd_; }
 

@@ -14,7 +14,7 @@
 #include "../../platform/temp_root.h"
 #include "fake_prompt.h"
 #include <monitor/ui/about_dialog.h>
-#include <monitor/ui/data_log_dialog.h>
+#include <monitor/ui/capture_log_dialog.h>
 #include <monitor/ui/nmea_config_dialog.h>
 #include <monitor/ui/receiver_config_dialog.h>
 #include <monitor/ui/ttff_config_dialog.h>
@@ -134,13 +134,13 @@ TEST(MonitorDialogs, OneButtonRowStyle) {
   FakePrompt prompt;
   ReceiverSettings settings = load_receiver_settings();
   AboutDialog about;
-  DataLogDialog dataLog({DataLogPath::None, false}, 3, {}, prompt);
+  CaptureLogDialog capture({CaptureTarget::None, false}, 3, {});
   NmeaConfigDialog nmea(NmeaOutputConfig{});
   ReceiverConfigDialog receiver(settings, prompt, [] {});
   TtffConfigDialog ttff(TestRequest{}, prompt);
   const std::vector<std::pair<QDialog*, QStringList>> dialogs = {
       {&about, {"OK"}},
-      {&dataLog, {"OK", "Cancel"}},
+      {&capture, {"OK", "Cancel"}},
       {&nmea, {"OK", "Cancel"}},
       {&receiver, {"OK", "Cancel", "Default"}},
       {&ttff, {"Start Test", "Cancel"}},

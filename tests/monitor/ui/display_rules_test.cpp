@@ -147,6 +147,26 @@ TEST(ValueFields, BlankWithoutFixOrDate) {
   EXPECT_EQ(value_text(ValueField::Longitude, m, false), "000 deg 00' 0.00\" E") << "a fix on the meridian";
 }
 
+// What the receiver does not send is left out, never shown as 0.0: SiRF
+// binary output has no PDOP, and a DOP field left empty reads as 0.
+TEST(ValueFields, DopsTheReceiverDidNotSendAreBlank) {
+  FixModel m;
+  m.fixQuality = 1;
+  m.fixMode = 3;
+  m.pdop = 17;
+  m.hdop = 9;
+  m.binaryHdop = 2.2f;
+  EXPECT_EQ(value_text(ValueField::Pdop, m, false), "1.7");
+  EXPECT_EQ(value_text(ValueField::Pdop, m, true), "") << "SiRF output carries no PDOP";
+  EXPECT_EQ(value_text(ValueField::Hdop, m, true), "2.2");
+  m.pdop = 0;
+  m.hdop = 0;
+  m.binaryHdop = 0.0f;
+  EXPECT_EQ(value_text(ValueField::Pdop, m, false), "");
+  EXPECT_EQ(value_text(ValueField::Hdop, m, false), "");
+  EXPECT_EQ(value_text(ValueField::Hdop, m, true), "");
+}
+
 TEST(ValueFields, DateAndTimeOrWeekByMode) {
   EXPECT_TRUE(shown_in_mode(ValueField::Date, false));
   EXPECT_FALSE(shown_in_mode(ValueField::Date, true));

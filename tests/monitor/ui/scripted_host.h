@@ -3,6 +3,7 @@
 // first fix has passed. One tick is one second of its clock.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,8 @@ inline FixModel fixed_model() {
   m.fixValid = 1;
   m.fixQuality = 1;
   m.fixMode = 3;
+  m.latitude = 48117300;    // 48.1173 N
+  m.longitude = -11516666;  // 11.516666 W
   for (int i = 0; i < 4; ++i) m.inView[static_cast<size_t>(i)] = {static_cast<uint8_t>(i + 3), 40, static_cast<uint8_t>(30 + i), 90};
   return m;
 }
@@ -38,6 +41,9 @@ class ScriptedHost : public merrow::TtffHost {
  public:
   int staleTicks = 0;    // ticks the monitor still shows the old fix after a reset
   int ttffTicks = 30;    // seconds without a fix after a reset; < 0: never a fix
+  // When not empty, the k-th reset's ttffTicks (the last one repeats).
+  std::vector<int> ttffPerReset;
+  int finished = 0;  // test_finished() calls
   bool flowing = true;
   uint64_t nowMs = 0;
   std::vector<ResetType> resets;
@@ -50,6 +56,7 @@ class ScriptedHost : public merrow::TtffHost {
     if (receiver_has_fix()) staleEnd_ = tick_ + staleTicks;
     resetTick_ = tick_;
     everReset_ = true;
+    if (!ttffPerReset.empty()) ttffTicks = ttffPerReset[std::min(resets.size(), ttffPerReset.size()) - 1];
   }
   void snapshot(FixModel& model) override {
     ++snapshots;
@@ -58,6 +65,7 @@ class ScriptedHost : public merrow::TtffHost {
   bool data_flowing() override { return flowing; }
   uint64_t now_ms() override { return nowMs; }
   // 2024/05/01 12:00:00 plus the clock.
+  void test_finished() override { ++finished; }
   LocalTime local_time() override {
     const int s = static_cast<int>(nowMs / 1000);
     return {2024, 5, 1, 12 + s / 3600, s / 60 % 60, s % 60};

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QTest>
 
 #include <monitor/logic/sky_geometry.h>
 #include <monitor/ui/sky_view.h>
@@ -146,6 +147,44 @@ TEST(SkyViewPixels, CompassLettersStayClearOfSatellites) {
   // The satellites themselves are drawn whole, inside the buffer.
   expect_disc(image, satellite_centre(0, 0), kBlue);
   expect_disc(image, satellite_centre(0, 270), kBlue);
+}
+
+// One kept buffer: a repaint with nothing new copies it, and only new
+// satellites, another view or another size draw it again.
+TEST(SkyViewBuffer, DrawnAgainOnlyWhenDataOrSizeChanged) {
+  SkyView view;
+  view.set_model(known_sky());
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.repaint();
+  const int first = view.buffer_paints();
+  EXPECT_EQ(first, 1);
+  for (int i = 0; i < 5; ++i) view.repaint();
+  view.set_model(known_sky());  // the same sky again, as every second without news
+  view.repaint();
+  EXPECT_EQ(view.buffer_paints(), first) << "nothing changed: the kept buffer is copied";
+
+  FixModel moved = known_sky();
+  moved.inView[2].azimuth = 275;
+  view.set_model(moved);
+  view.repaint();
+  view.repaint();
+  EXPECT_EQ(view.buffer_paints(), first + 1);
+
+  const QSize small = view.size();
+  view.set_bars_visible(true);
+  view.repaint();
+  EXPECT_NE(view.size(), small);
+  EXPECT_EQ(view.buffer_paints(), first + 2);
+  view.set_scale(1.25);
+  view.repaint();
+  EXPECT_EQ(view.buffer_paints(), first + 3);
+  view.set_scale(1.25);
+  view.repaint();
+  EXPECT_EQ(view.buffer_paints(), first + 3);
+  // What is on screen is what the buffer holds.
+  const QImage screen = view.grab().toImage();
+  EXPECT_EQ(screen.size(), view.size() * view.devicePixelRatioF());
 }
 
 }  // namespace

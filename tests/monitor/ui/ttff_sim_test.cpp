@@ -1,6 +1,7 @@
 // The TTFF test against the simulated receiver. One test second passes in
 // kTickMs of real time: the receiver's times to first fix are scaled by the
 // same factor, and the test's clock and log times follow the ticks.
+#include <algorithm>
 #include <sstream>
 
 #include <monitor/logic/reset_sender.h>
@@ -82,7 +83,7 @@ TEST_F(TtffAgainstReceiver, ThreeRunsOfOneMinute) {
   }
   ASSERT_FALSE(test.running());
   const auto lines = lines_of(read_file(plan(3).logPath));
-  ASSERT_EQ(lines.size(), 9u);
+  ASSERT_EQ(lines.size(), 10u);
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(lines[5 + run]);
     // Run number, begin time about a minute after the previous one (the
@@ -95,6 +96,17 @@ TEST_F(TtffAgainstReceiver, ThreeRunsOfOneMinute) {
     EXPECT_LE(fixTime, 30);
   }
   EXPECT_EQ(lines[8].substr(0, 49), " Fail Count = 0( 0.00%), Success Count = 3(100.00");
+  EXPECT_EQ(lines[9].substr(0, 25), " Runs = 3, Failures = 0, ");
+  // The same runs as CSV: the fix times of the log, and where the receiver was.
+  const auto csv = lines_of(read_file(folder_.path() / "gpsApiTest.csv"));
+  ASSERT_EQ(csv.size(), 4u);
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(csv[1 + run]);
+    EXPECT_EQ(csv[1 + run].substr(0, 17), "2024-05-01 12:0" + std::to_string(run) + ":");
+    EXPECT_EQ(csv[1 + run].substr(19, 6), ",Warm,");
+    EXPECT_EQ(std::stoi(csv[1 + run].substr(25)), std::stoi(lines[5 + run].substr(18, 3)));
+    EXPECT_EQ(std::count(csv[1 + run].begin(), csv[1 + run].end(), '.'), 2) << "a position in decimal degrees";
+  }
   EXPECT_GE(receiver_->ResetCount(), 3u);
   for (const std::string& s : receiver_->ReceivedSentences()) EXPECT_EQ(s, "$PSRF104,0,0,0,96000,237759,922,12,2*28");
 }
@@ -111,9 +123,10 @@ TEST_F(TtffAgainstReceiver, ReceiverThatNeverFindsAFix) {
   }
   ASSERT_FALSE(test.running());
   const auto lines = lines_of(read_file(plan(1).logPath));
-  ASSERT_EQ(lines.size(), 7u);
+  ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[5].substr(0, 21), "001,  12:00:00,   -01");
   EXPECT_EQ(lines[6], " Fail Count = 1(100.00%), Success Count = 0( 0.00%), Max = N/A, Min = N/A, Average = N/A");
+  EXPECT_EQ(lines[7], " Runs = 1, Failures = 1, Min = N/A, Median = N/A, 95th Percentile = N/A, Max = N/A");
 }
 
 }  // namespace

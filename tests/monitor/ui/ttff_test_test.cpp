@@ -2,6 +2,8 @@
 // scripted receiver and a clock of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "scripted_host.h"
 
 namespace {
@@ -124,7 +126,9 @@ TEST(TtffTestRuns, ThreeRunsOfOneMinuteWriteTheWholeLog) {
                                "002,  12:01:00,   020" + kFixSlots + "\r\n" +
                                "003,  12:02:00,   020" + kFixSlots + "\r\n" +
                                " Fail Count = 0( 0.00%), Success Count = 3(100.00%), Max = 20, Min = 20, "
-                               "Average = 20.00\r\n";
+                               "Average = 20.00\r\n" +
+                               " Runs = 3, Failures = 0, Min = 20, Median = 20, 95th Percentile = 20, Max = 20 "
+                               "(seconds; median and percentile by nearest rank)\r\n";
   EXPECT_EQ(read_file(plan.logPath), expected);
 }
 
@@ -170,11 +174,15 @@ TEST(TtffTestRuns, NoFixInAnyRunEndsWithNotAvailableStatistics) {
   test.start(plan);
   host.run_to_end(test);
   const auto lines = lines_of(read_file(plan.logPath));
-  ASSERT_EQ(lines.size(), 8u);
+  ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[5], std::string("001,  12:00:00,   -01") + kNoFixSlots);
   EXPECT_EQ(lines[6], std::string("002,  12:01:00,   -01") + kNoFixSlots);
   EXPECT_EQ(lines[7],
             " Fail Count = 2(100.00%), Success Count = 0( 0.00%), Max = N/A, Min = N/A, Average = N/A");
+  EXPECT_EQ(lines[8], " Runs = 2, Failures = 2, Min = N/A, Median = N/A, 95th Percentile = N/A, Max = N/A");
+  EXPECT_EQ(test.last_result().summary.runs, 2);
+  EXPECT_EQ(test.last_result().summary.failures, 2);
+  EXPECT_FALSE(test.last_result().summary.median);
 }
 
 TEST(TtffTestRuns, FixesBeforeResetHoldsThenGivesUpAfterFiveMinutes) {
@@ -198,7 +206,7 @@ TEST(TtffTestRuns, FixesBeforeResetHoldsThenGivesUpAfterFiveMinutes) {
   host.ttffTicks = -1;
   EXPECT_EQ(host.run_to_end(test), 300);
   const auto lines = lines_of(read_file(plan.logPath));
-  ASSERT_EQ(lines.size(), 8u);
+  ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[1], "Begin Cold reset testing at: 2024/05/01,12:00:00  Fix before reset: 10 sec(Max 5 min)");
   EXPECT_EQ(lines[5].substr(0, 21), "001,  12:00:00,   020");
   EXPECT_EQ(lines[6].substr(0, 21), "002,  12:00:31,   -01");
@@ -235,8 +243,10 @@ TEST(TtffTestRuns, HoursBecomeMinutesAndStopWritesStatistics) {
   test.stop();
   EXPECT_FALSE(test.running());
   const auto lines = lines_of(read_file(plan.logPath));
-  ASSERT_EQ(lines.size(), 7u);
+  ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[6], " Fail Count = 0( 0.00%), Success Count = 1(100.00%), Max = 10, Min = 10, Average = 10.00");
+  EXPECT_EQ(lines[7].substr(0, 78), " Runs = 1, Failures = 0, Min = 10, Median = 10, 95th Percentile = 10, Max = 10");
+  EXPECT_EQ(host.finished, 1) << "a stopped test ends as one that ran out";
 }
 
 TEST(TtffTestLog, AppendKeepsEarlierTestsAndOverwriteStartsAfresh) {
@@ -271,6 +281,11 @@ TEST(TtffTestLog, UnwritableLogDoesNotStopTheTest) {
   test.start(plan);
   EXPECT_EQ(host.run_to_end(test), 120);
   EXPECT_EQ(test.success_count(), 2);
+  // The end says so rather than pointing at a file that is not there.
+  EXPECT_EQ(host.finished, 1);
+  EXPECT_FALSE(test.last_result().logWritten);
+  EXPECT_FALSE(test.last_result().csvWritten);
+  EXPECT_EQ(test.last_result().logPath, "/nonexistent-folder/gpsApiTest.txt");
 }
 
 TEST(TtffTestLog, ColdTestBacksUpReceiverStateFile) {
@@ -285,6 +300,71 @@ TEST(TtffTestLog, ColdTestBacksUpReceiverStateFile) {
   plan.type = ResetType::Cold;
   test.start(plan);
   EXPECT_EQ(read_file(folder.path() / "gpsbb.bak"), "state");
+}
+
+// Runs of different lengths and a failure: the summary closes the log, the
+// CSV beside it has a row per run, and the result names both files whole.
+TEST(TtffTestSummary, LogLineCsvAndResultOfARealTest) {
+  TempFolder folder;
+  ScriptedHost host;
+  host.ttffPerReset = {20, 35, -1, 12};
+  TtffTest test(host);
+  const TestPlan plan = frequency_plan(folder, 1, merrow::kDurationRuns, 4);
+  test.start(plan);
+  host.run_to_end(test);
+  ASSERT_FALSE(test.running());
+  EXPECT_EQ(host.finished, 1);
+
+  const auto log = lines_of(read_file(plan.logPath));
+  ASSERT_EQ(log.size(), 11u);
+  // Sorted 12, 20, 35: the median is rank ceil(1.5) = 2, the 95th percentile rank ceil(2.85) = 3.
+  EXPECT_EQ(log[10], " Runs = 4, Failures = 1, Min = 12, Median = 20, 95th Percentile = 35, Max = 35 "
+                     "(seconds; median and percentile by nearest rank)");
+
+  const std::string csvPath = (folder.path() / "gpsApiTest.csv").string();
+  EXPECT_EQ(read_file(csvPath), "start_time,reset_type,ttff_s,latitude,longitude\r\n"
+                                "2024-05-01 12:00:00,Warm,20,48.117300,-11.516666\r\n"
+                                "2024-05-01 12:01:00,Warm,35,48.117300,-11.516666\r\n"
+                                "2024-05-01 12:02:00,Warm,,,\r\n"
+                                "2024-05-01 12:03:00,Warm,12,48.117300,-11.516666\r\n");
+
+  const merrow::TtffResult& result = test.last_result();
+  EXPECT_EQ(result.summary, (merrow::TtffSummary{4, 1, 12, 20, 35, 35}));
+  EXPECT_EQ(result.ttffs, (std::vector<int>{20, 35, 12}));
+  EXPECT_EQ(result.logPath, plan.logPath);
+  EXPECT_EQ(result.csvPath, csvPath);
+  EXPECT_TRUE(result.logWritten);
+  EXPECT_TRUE(result.csvWritten);
+
+  // Appending a second test adds rows under the one header.
+  TestPlan again = plan;
+  again.overwrite = false;
+  host.ttffPerReset = {9};
+  again.duration = 1;
+  test.start(again);
+  host.run_to_end(test);
+  const auto csv = lines_of(read_file(csvPath));
+  ASSERT_EQ(csv.size(), 6u);
+  EXPECT_EQ(csv[5].substr(20), "Warm,9,48.117300,-11.516666");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), csv[0]), 1);
+}
+
+// A relative log name is reported with the folder it went to.
+TEST(TtffTestSummary, ResultNamesTheLogByItsFullPath) {
+  TempFolder folder;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  ScriptedHost host;
+  host.ttffTicks = 8;
+  TtffTest test(host);
+  TestPlan plan = frequency_plan(folder, 1, merrow::kDurationRuns, 1);
+  plan.logPath = "gpsApiTest.txt";
+  test.start(plan);
+  host.run_to_end(test);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(test.last_result().logPath, (folder.path() / "gpsApiTest.txt").string());
+  EXPECT_EQ(test.last_result().csvPath, (folder.path() / "gpsApiTest.csv").string());
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "gpsApiTest.csv"));
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ TEST_F(MonitorWindowTest, BinaryValues) {
   w.show_snapshot(m, true);
   EXPECT_EQ(label(w, "speed"), "12 KM/Hr");
   EXPECT_EQ(label(w, "hdop"), "2.2");
+  EXPECT_EQ(label(w, "pdop"), "") << "SiRF output carries no PDOP";
   EXPECT_EQ(label(w, "timeOfWeek"), "308699");
   EXPECT_EQ(label(w, "week"), "2312");
   EXPECT_EQ(label(w, "fixState"), "Fix");
@@ -221,7 +222,7 @@ TEST_F(MonitorWindowTest, ViewsAndTheirControls) {
   w.switch_view();
   EXPECT_EQ(w.view(), MonitorWindow::kFullView);
   EXPECT_EQ(about->text(), "About");
-  EXPECT_EQ(label(w, "ttff"), "57600") << "entering the full view shows the line rate in the timer label";
+  EXPECT_EQ(label(w, "ttff"), "") << "the TTFF field holds a time to first fix or nothing, never the line rate";
 }
 
 TEST_F(MonitorWindowTest, ControlsAndAbout) {
@@ -234,7 +235,8 @@ TEST_F(MonitorWindowTest, ControlsAndAbout) {
   auto* ports = w.findChild<QComboBox*>("port");
   EXPECT_EQ(ports->itemText(0), "COM1");
   EXPECT_EQ(ports->itemText(98), "COM99");
-  EXPECT_EQ(ports->count(), 99);
+  EXPECT_EQ(ports->itemText(99), "Network...");
+  EXPECT_EQ(ports->count(), 100);
   EXPECT_FALSE(shown(w, "portState")) << "hidden until the port is tried";
   AboutDialog about;
   EXPECT_EQ(about.findChild<QLabel*>("version")->text(), "Merrow V1.0.5.33");
@@ -364,6 +366,11 @@ TEST_F(MonitorWindowSim, ShowsTheReceiverAndResetsIt) {
   // The TTFF counter runs while the receiver has no fix and shows in its label.
   ASSERT_TRUE(tick_until(w, [&] { return w.ttff().ttff_counter() > 0; }));
   EXPECT_TRUE(label(w, "ttff").startsWith("0:00:0"));
+  // Through the compact and raw views and back, the field keeps the count.
+  const QString counted = label(w, "ttff");
+  for (int i = 0; i < MonitorWindow::kViewCount; ++i) w.switch_view();
+  ASSERT_EQ(w.view(), MonitorWindow::kFullView);
+  EXPECT_EQ(label(w, "ttff"), counted);
 
   w.run_action(MonitorAction::PortReset);
   EXPECT_TRUE(w.link().is_open());

@@ -1,7 +1,7 @@
 // The datalog commands of tavrinctl: the Download page's query, download
 // and delete on its own logic (CDownload) with memory controls, the sheet's
 // datalog pages switch and the map application setting, the conversion of
-// the Convert To NMEA dialog, and the map feed (the pair of linked ports and
+// the Convert To NMEA dialog, the Processing page's picture, and the map feed (the pair of linked ports and
 // the paced replay). Exit status 0 on success, 1 on failure or refusal, 2 for
 // a usage error.
 #pragma once
@@ -14,7 +14,7 @@
 
 namespace datalog::cli {
 
-// log-info, download, delete-log, datalog-pages, map-app, convert,
+// log-info, download, delete-log, datalog-pages, map-app, convert, plot,
 // virtual-pair and feed, in this order.
 const std::vector<::cli::Command>& Commands();
 

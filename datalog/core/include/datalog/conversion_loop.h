@@ -20,14 +20,25 @@ struct ConvertHooks {
   std::function<bool()> keepGoing;
 };
 
-// Reads every whole record after the header (also past `announced`, when
-// the count line says fewer than the file holds), writes those that pass the
-// filter and completes the document. The result is the number of records
-// handled: a record whose pass ended by a stop, or that could not be
-// written, is not counted. `writeFailed`, when given, tells whether the
-// output failed.
+// What a conversion did.
+struct ConvertCounts {
+  int records = 0;  // record blocks met: read, or skipped as unreadable
+  int written = 0;  // records that went into the target
+  int skipped = 0;  // blocks that could not be read
+  bool stopped = false;
+};
+
+// Reads every record after the header (also past `announced`, when the
+// count line says fewer than the file holds; unreadable blocks are skipped
+// and counted), writes those that pass the filter and have a usable
+// position, and completes the document. The result is the number of record
+// blocks met, the record in hand at a stop included (its output is in the
+// target); a record that could not be written is not counted.
+// `writeFailed`, when given, tells whether the output failed; `counts` gets
+// the whole account. A stop (keepGoing false) is also heard while the
+// reader waits for input or passes over what it cannot read.
 int ConvertRecords(DatalogReader& reader, int announced, ITrackWriter& writer,
                    const ProcessingSettings& filter, int biasMinutes, const ConvertHooks& hooks,
-                   bool* writeFailed = nullptr);
+                   bool* writeFailed = nullptr, ConvertCounts* counts = nullptr);
 
 }  // namespace datalog

@@ -1,5 +1,5 @@
 // The logic of the Convert To NMEA dialog: the target file, the sentences
-// (or another output format), Start and Stop, and the conversion job that
+// (or another output format), the split and the week rollover, Start and Stop, and the conversion job that
 // runs on its own thread and reports by queued calls on the dialog's thread.
 #pragma once
 
@@ -48,7 +48,10 @@ class CConvertToNMEAFile {
     kIdProgress = 1015,  // its text is the percentage
     kIdStart = 1025,
     kIdStop = 1070,
-    kIdFormat = 1071,    // NMEA, GPX, KML
+    kIdFormat = 1071,    // the formats of track_formats.h, in the table's order
+    kIdSplit = 1072,     // one file, one per UTC day, a new part after a gap
+    kIdGapMinutes = 1073,
+    kIdRollover = 1074,  // none, 1, 2 or 3 rollovers of the week number
   };
   static constexpr uint32_t kKeepAlivePeriodMs = 2000;
 
@@ -64,6 +67,8 @@ class CConvertToNMEAFile {
   // A new format choice: the sentence boxes follow it, and a target that
   // ends in the old format's extension takes the new one.
   int FormatChanged();
+  // The gap field is for the split after a gap only.
+  int SplitChanged();
   int StartConvert();
   int StopConvert();
   // Close: a running job is stopped and waited for.
@@ -80,7 +85,9 @@ class CConvertToNMEAFile {
  private:
   page::IControl* C(int id) const { return page_->Control(id); }
   void UpdateControls();
-  OutputFormat SelectedFormat() const;
+  const TrackFormat& SelectedFormat() const;
+  // The words of the end: the count, the files of a split, the date hint.
+  std::string EndText() const;
   void RunJob(CJobThread& job);
 
   DatalogShared& shared_;
@@ -89,8 +96,11 @@ class CConvertToNMEAFile {
   page::IPage* page_ = nullptr;
 
   std::string target_;
-  OutputFormat format_ = OutputFormat::kNmea;
+  const TrackFormat* format_ = &NmeaFormat();
   bool rmc_ = true, gga_ = true, gll_ = true, vtg_ = true;
+  int split_ = SplitRule::kNone;
+  std::string gapMinutes_ = "10";
+  int rollovers_ = 0;
   int progress_ = 0;
 
   ConvertRequest request_;

@@ -1,5 +1,7 @@
-// DatalogRecord: one logged fix, 52 bytes little-endian, exactly as the
-// receiver sends it in a datalog block and as it is kept in memory.
+// DatalogRecord: one logged fix. The receiver sends it as 52 bytes,
+// little-endian (the layout below); the program keeps it as an ordinary,
+// naturally aligned struct, so that a reference to any of its fields is a
+// valid one. Only the codec below knows the bytes.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +9,6 @@
 
 namespace datalog {
 
-// Packed: the latitude sits at byte 12, as in the receiver's layout.
-#pragma pack(push, 1)
 struct DatalogRecord {
   uint8_t year = 0;   // year minus 2000
   uint8_t month = 0;  // 1..12
@@ -29,17 +29,27 @@ struct DatalogRecord {
   uint8_t eventType = 0;  // bit 0 time, bit 1 distance, bit 2 speeding
   uint8_t reserved2[2] = {0, 0};
 };
-#pragma pack(pop)
 
+// The receiver's record on the wire: offsets of its fields in the 52 bytes.
 inline constexpr size_t kDatalogRecordSize = 52;
-static_assert(sizeof(DatalogRecord) == kDatalogRecordSize, "the record is the receiver's 52 bytes");
+namespace wire {
+inline constexpr size_t kYear = 0, kMonth = 1, kDay = 2, kReserved0 = 3, kHour = 4, kMinute = 5,
+                        kReserved1 = 6, kSecond = 8, kLatitude = 12, kLongitude = 20, kAltitude = 28,
+                        kPdop = 32, kHdop = 36, kSpeed = 40, kDirection = 44, kSatellites = 48,
+                        kEventType = 49, kReserved2 = 50;
+}  // namespace wire
 
 inline constexpr uint8_t kEventTime = 0x01;
 inline constexpr uint8_t kEventDistance = 0x02;
 inline constexpr uint8_t kEventSpeeding = 0x04;
 
+// Whether the record's position is one on the globe: finite, latitude
+// within ±90°, longitude within ±180°. A record without one is read and
+// counted, but no track or feed can show it.
+bool HasUsablePosition(const DatalogRecord& record);
+
 // Decodes the record from the receiver's bytes (little-endian on the wire,
-// whatever the host); `size` must be at least kDatalogRecordSize.
+// whatever the host); false when `size` is below kDatalogRecordSize.
 bool DecodeDatalogRecord(const uint8_t* bytes, size_t size, DatalogRecord* record);
 // The 52 bytes of a record as the receiver sends them.
 void EncodeDatalogRecord(const DatalogRecord& record, uint8_t out[kDatalogRecordSize]);

@@ -35,12 +35,24 @@ inline constexpr const char* kTextFailedToOpenSource =
 inline constexpr const char* kTextFailedToWrite = QT_TRANSLATE_NOOP("Datalog", "Failed to write file");
 // %d: the records handled.
 inline constexpr const char* kTextComplete = QT_TRANSLATE_NOOP("Datalog", "Complete: %d records");
-// The output formats, in the order of the format list.
-inline constexpr const char* kTextFormats[] = {QT_TRANSLATE_NOOP("Datalog", "NMEA"),
-                                               QT_TRANSLATE_NOOP("Datalog", "GPX"),
-                                               QT_TRANSLATE_NOOP("Datalog", "KML")};
-
+// Added to "Complete: %d records" when not every record went into the
+// target (a filter, a record without a usable position), and when blocks
+// of the source could not be read: %1 the count.
+inline constexpr const char* kTextCompleteWritten = QT_TRANSLATE_NOOP("Datalog", ", %1 written");
+inline constexpr const char* kTextCompleteSkippedOne = QT_TRANSLATE_NOOP("Datalog", ", 1 unreadable record skipped");
+inline constexpr const char* kTextCompleteSkipped = QT_TRANSLATE_NOOP("Datalog", ", %1 unreadable records skipped");
+// The header's count line does not match the records the file holds.
+inline constexpr const char* kTextCountLineWrong =
+    QT_TRANSLATE_NOOP("Datalog", "The count line of the file says %1 records, but it holds %2");
+inline constexpr const char* kTextCountLineUnreadable =
+    QT_TRANSLATE_NOOP("Datalog", "The count line of the file is no count, but it holds %1 records");
 // "Complete: %d records" in the user's language.
 std::string CompleteText(int records);
+// "Complete: 200 records, 199 written, 1 unreadable record skipped": the
+// record blocks met, the records written (said when not all), the blocks
+// that could not be read (said when there were any).
+std::string CompleteText(int records, int written, int skipped);
+// What a wrong count line said and what the file holds.
+std::string CountLineText(bool valid, int announced, int holds);
 
 }  // namespace datalog

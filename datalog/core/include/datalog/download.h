@@ -120,6 +120,9 @@ class CDownload {
   // The page's message boxes, each with the icon of its nature.
   void Show(const char* text, page::MessageKind kind);
   void ShowText(const std::string& text, page::MessageKind kind);
+  // The closing message: the count of a complete download, or what was
+  // written of an interrupted one, and why.
+  void ShowOutcome();
   bool Ask(const char* text);
   void EndFile();
   void RestoreSpeed(bool quiet);
@@ -155,6 +158,7 @@ class CDownload {
   DownloadOutcome outcome_;
   DownloadOutcome finalOutcome_;  // written by the job before it ends; read after the join
   bool exitPending_ = false;      // the job's end is not yet handled
+  bool published_ = false;        // the file was put in place
   std::atomic<bool> stopFlag_{false};
   std::atomic<bool> writerDone_{false};
   std::unique_ptr<CJobThread> job_;

@@ -26,6 +26,10 @@ inline constexpr uint32_t kWriteKeepAliveMs = 2000;
 // Room beyond the announced count (the receiver may log while it sends);
 // a receiver that sends still more is given more room, never refused.
 inline constexpr uint32_t kExtraRoom = 389;
+// A block shorter than a record (and not the end of the log) was damaged on
+// the way: the stream is started again at it this many times before the
+// download gives up.
+inline constexpr uint32_t kShortBlockRetries = 3;
 
 // What the job tells the page. Called on the job thread; each must only
 // queue its work for the page's thread (or be thread-safe).
@@ -37,15 +41,18 @@ struct DownloadEvents {
 
 struct DownloadOutcome {
   uint32_t received = 0;  // records read from the receiver
-  uint32_t written = 0;   // records in the file
+  uint32_t written = 0;   // whole records in the file
   bool complete = false;  // the receiver reported the end of its log, and all are in the file
   bool failed = false;    // a block could not be read
+  bool shortBlock = false;  // a block stayed shorter than a record
+  int writeError = 0;     // the system's error number when the file refused a write
 };
 
 class DownloadJob {
  public:
-  // `file` is open with its header written; the job writes the records and
-  // rewrites the count line, and leaves the file open.
+  // `file` is open with its header written; the job writes the records,
+  // puts the file in place once the first is in, rewrites the count line,
+  // and leaves the file open.
   DownloadJob(CMDMsg& cmd, std::string firmwareVersion, uint32_t recorded, DatalogTextFile& file,
               std::atomic<bool>& stop, DownloadEvents events);
 

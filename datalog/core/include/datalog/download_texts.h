@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #ifndef QT_TRANSLATE_NOOP
@@ -27,6 +28,15 @@ inline constexpr const char* kTextInputFileName = QT_TRANSLATE_NOOP("Datalog", "
 inline constexpr const char* kTextOpenFileFailed = QT_TRANSLATE_NOOP("Datalog", "Failed to open file");
 // Formatted with the record count.
 inline constexpr const char* kTextDownloaded = QT_TRANSLATE_NOOP("Datalog", "Downloaded %d records");
+// The file does not end "Download All Data": %1 the records written, %2 the
+// records the receiver holds, %3 the file.
+inline constexpr const char* kTextDownloadInterrupted =
+    QT_TRANSLATE_NOOP("Datalog", "Download is interrupted: %1 of %2 records written to %3");
+// Not one record came: the file (%1) was not touched.
+inline constexpr const char* kTextDownloadNothing =
+    QT_TRANSLATE_NOOP("Datalog", "Download is interrupted: no record came, %1 is left as it was");
+// %1: the system's reason ("No space left on device").
+inline constexpr const char* kTextWriteFailedBecause = QT_TRANSLATE_NOOP("Datalog", "Failed to write file: %1");
 inline constexpr const char* kTextDeleteAll = QT_TRANSLATE_NOOP("Datalog", "Delete all data?");
 inline constexpr const char* kTextDeleteFailed =
     QT_TRANSLATE_NOOP("Datalog", "Failed to delete device record");
@@ -40,5 +50,8 @@ inline constexpr const char* kTextProcessAfter =
 // The text in the user's language (the page framework's translator under
 // kTextContext; as it is when no translator is set).
 std::string Tr(const char* text);
+// The text with %1, %2 ... replaced by the values, in the manner of Qt's
+// arguments (a translation may order them differently).
+std::string FillIn(std::string text, std::initializer_list<std::string> values);
 
 }  // namespace datalog

@@ -37,6 +37,9 @@ struct MapFeedRequest {
   std::string tcpAddress = "127.0.0.1";
   uint16_t tcpPort = 0;
   bool tcpAnyPort = false;
+  // Asked while the header is read in Start (a source that never ends, a
+  // pipe that sends nothing): true gives up as at the end of the file.
+  std::function<bool()> stopRequested;
 };
 
 enum MapFeedStart {
@@ -76,6 +79,13 @@ class MapFeed {
   bool HasJob() const { return job_ != nullptr; }
   int Result() const { return result_.load(); }
   int Count() const { return count_; }
+  // What the replay did: records read, records sent, unreadable blocks
+  // passed over (all passes together).
+  int RecordsRead() const { return control_.records.load(); }
+  int RecordsWritten() const { return control_.written.load(); }
+  int RecordsSkipped() const { return control_.skipped.load(); }
+  // The feed port failed (the line hung up): the replay ended there.
+  bool PortFailed() const { return portFailed_.load(); }
   uint16_t NetworkPort() const { return server_ ? server_->Port() : 0; }
   size_t NetworkClients() const { return server_ ? server_->ClientCount() : 0; }
   size_t NetworkDropped() const { return server_ ? server_->DroppedCount() : 0; }
@@ -86,6 +96,8 @@ class MapFeed {
   class NetworkOutput;
 
   FeedControl control_;
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> portFailed_{false};
   std::atomic<int> result_{0};
   int count_ = 0;
   std::FILE* source_ = nullptr;

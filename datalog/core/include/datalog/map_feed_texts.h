@@ -15,6 +15,8 @@ inline constexpr const char* kTextNetworkFailed =
     QT_TRANSLATE_NOOP("Datalog", "Failed to serve the feed on the network at %1");
 inline constexpr const char* kTextBadNetworkPort =
     QT_TRANSLATE_NOOP("Datalog", "Please input a network port (1-65535), or an address and port");
+// The feed port hung up: %d its COM number.
+inline constexpr const char* kTextFailedToWriteTo = QT_TRANSLATE_NOOP("Datalog", "Failed to write to COM%d");
 // Written to the trace when the play state is none of the three.
 inline constexpr char kTraceBadPlayState[] = "SendNMEAToMap: error Connecting type";
 

@@ -33,18 +33,21 @@ class IFeedRecords {
  public:
   virtual ~IFeedRecords() = default;
   virtual bool Rewind() = 0;
-  // 1 with the record filled, 0 at the end or at a block that is not whole.
+  // 1 with the record filled, 0 at the end (or at a stop).
   virtual int Read(DatalogRecord* record) = 0;
   // 1 when the record passes the Processing filter.
   virtual int Passes(const DatalogRecord& record) = 0;
+  // The blocks passed over so far because they could not be read.
+  virtual int Skipped() const { return 0; }
 };
 
 // Where the sentences go: a serial port, network clients, a test's memory.
-// A write that fails is not reported; the feed goes on.
+// False when the output is gone for good (a port that hung up): the feed
+// then ends. A slow reader is no failure.
 class IFeedOutput {
  public:
   virtual ~IFeedOutput() = default;
-  virtual void Write(const char* data, size_t size) = 0;
+  virtual bool Write(const char* data, size_t size) = 0;
 };
 
 struct FeedSettings {
@@ -61,12 +64,21 @@ using RecordLines = std::function<int(const DatalogRecord&, unsigned sentences, 
 struct FeedControl {
   std::atomic<int> state{kPlayStopped};  // written by the buttons, read between records
   std::atomic<int> progress{0};          // 0..100
+  // What the feed did, over all its passes: records read, records whose
+  // sentences went out, blocks skipped as unreadable.
+  std::atomic<int> records{0};
+  std::atomic<int> written{0};
+  std::atomic<int> skipped{0};
+  // The output that ended the feed because it is gone, or nullptr.
+  std::atomic<IFeedOutput*> failedOutput{nullptr};
 };
 
-// Runs the loop until the end, Stop (job's stop event or state stopped).
-// onProgress runs on the feeding thread each time the percentage changes.
-// Returns the job's result: 1 when stopped or done, the pass number r when a
-// record could not be read.
+// Runs the loop until the end, Stop (job's stop event or state stopped), or
+// an output that is gone. A record without a usable position is not sent.
+// With Auto Replay the feed starts over after the last record the file
+// holds, whatever its count line says. onProgress runs on the feeding thread
+// each time the percentage changes. Returns the job's result: 1 when stopped
+// or done, the pass number r when the records ended before the count.
 int RunFeeder(CJobThread& job, IFeedRecords& records, const std::vector<IFeedOutput*>& outputs,
               const FeedSettings& settings, const RecordLines& lines, FeedControl& control,
               const std::function<void()>& onProgress);

@@ -74,7 +74,8 @@ class CSendNMEAToMap {
  private:
   page::IControl* C(int id) const;
   void Show(const char* text);
-  void Show(const std::string& text);
+  void Show(const std::string& text,
+            page::MessageKind kind = page::MessageKind::kInformation);
   void StartMapApplication();
   bool ReadNetworkChoice(MapFeedRequest* request);
 

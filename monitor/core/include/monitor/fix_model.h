@@ -45,8 +45,17 @@ struct FixModel {
   uint32_t timeOfWeek = 0;  // whole seconds, binary data only
   uint32_t week = 0;        // binary data only
   std::array<SatelliteInView, kSlotCount> inView{};
+  // The fraction of the second of the receiver's time, in ms (NMEA only):
+  // what a 5 or 10 Hz receiver's epochs differ by.
+  uint16_t millisecond = 0;
 
   bool operator==(const FixModel&) const = default;
 };
+
+// What the monitor takes as a fix (for the values shown, the TTFF test and
+// the decoder's reports): fix valid, a GGA quality, or a 2D/3D mode.
+inline bool has_fix(const FixModel& model) {
+  return model.fixValid != 0 || model.fixQuality != 0 || model.fixMode == 2 || model.fixMode == 3;
+}
 
 }  // namespace merrow

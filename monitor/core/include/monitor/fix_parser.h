@@ -106,7 +106,7 @@ class FixParser {
   void parse_gsa(const Fields& f);
   void parse_gsv(const Fields& f);
   // UTC time of day to local time; with a known date the date rolls too.
-  void store_local_time(int hour, int minute, int second, bool withDate);
+  void store_local_time(int hour, int minute, int second, int millisecond, bool withDate);
 
   void dispatch_frame(const uint8_t* payload, size_t length);
   // The snapshot's copy; mutex_ held.

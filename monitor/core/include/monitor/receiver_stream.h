@@ -18,8 +18,10 @@ namespace merrow {
 
 class ReceiverStream {
  public:
-  // Takes the parser's frame hook for the line history.
-  explicit ReceiverStream(FixParser& parser);
+  enum class History { Kept, None };
+  // With the history kept, takes the parser's frame hook for it. A program
+  // that never shows the lines (merrow-decode) keeps none.
+  explicit ReceiverStream(FixParser& parser, History history = History::Kept);
 
   // Bytes as they came from the port or a file, any amount.
   void consume(const uint8_t* data, size_t count);
@@ -37,6 +39,7 @@ class ReceiverStream {
   FixParser& parser_;
   MessageCutter cutter_;
   LineHistory history_;
+  bool keepHistory_;
   std::atomic<MessageKind> lastKind_{MessageKind::Nmea};
 };
 

@@ -1,4 +1,6 @@
-// One line of JSON for a snapshot of the fix model.
+// merrow-decode's own JSON: one line for a snapshot of the fix model, its
+// fields by the model's names. Empty slots (PRN 0) are left out of
+// "usedPrns" and "inView".
 #pragma once
 
 #include <string>
@@ -7,6 +9,7 @@
 
 namespace merrow {
 
-std::string fix_json(const FixModel& model, bool binaryMode);
+// Appends the object, without a line end, to out.
+void append_fix_json(std::string& out, const FixModel& model, bool binaryMode);
 
 }  // namespace merrow

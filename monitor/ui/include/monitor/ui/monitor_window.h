@@ -8,12 +8,14 @@
 #include <memory>
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
-#include <monitor/data_log.h>
+#include <monitor/capture_log.h>
 #include <monitor/fix_model.h>
 #include <monitor/ui/link_port.h>
-#include <monitor/logic/data_log_settings.h>
+#include <monitor/ui/ttff_summary_dialog.h>
+#include <monitor/logic/capture_settings.h>
 #include <monitor/logic/nmea_output.h>
 #include <monitor/logic/port_health.h>
 #include <monitor/logic/receiver_settings.h>
@@ -76,6 +78,9 @@ class MonitorWindow : public QDialog, private TtffHost {
   // What the indicator beside the port says now.
   PortHealth port_health_now();
   void note_open_failure(int port);
+  // "Network..." in the port list: asks for tcp://HOST:PORT or
+  // gpsd://HOST[:PORT], then watches it and keeps it for the next start.
+  void enter_network_source();
   void switch_view();
   int view() const { return view_; }
   // The Action button with this action chosen in the action combo box.
@@ -85,20 +90,22 @@ class MonitorWindow : public QDialog, private TtffHost {
   void open_ttff_dialog();
   void open_receiver_dialog();
   void open_nmea_dialog();
-  void open_data_log_dialog();
+  void open_capture_log_dialog();
   void open_about();
   // Makes the choice of the "Data Log" dialog take effect and stores it. An
   // unchanged choice leaves a running log alone. When the destination cannot
   // be opened the user is told and the log falls back to None; false then.
-  bool apply_data_log(const DataLogSettings& settings);
+  bool apply_capture(const CaptureSettings& settings);
 
   SkyView* sky_view() const { return skyView_; }
   SerialLink& link() { return link_; }
   TtffTest& ttff() { return ttff_; }
   const ReceiverSettings& receiver_settings() const { return receiverSettings_; }
   const TestSettings& test_settings() const { return testSettings_; }
-  const DataLogSettings& data_log_settings() const { return dataLogSettings_; }
-  DataLog* data_log() const { return dataLog_.get(); }
+  const CaptureSettings& capture_settings() const { return captureSettings_; }
+  CaptureLog* capture_log() const { return captureLog_.get(); }
+  // The summary of the last test that ended, while it is open.
+  TtffSummaryDialog* test_summary() const { return testSummary_; }
   double scale() const { return scale_; }
   bool paused() const { return paused_; }
 
@@ -116,6 +123,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   bool data_flowing() override;
   uint64_t now_ms() override;
   LocalTime local_time() override { return current_local_time(); }
+  // Says so in the "TTFF Test" window, with the figures and the files.
+  void test_finished() override;
 
   void build_controls();
   QMenu* build_tools_menu();
@@ -123,9 +132,16 @@ class MonitorWindow : public QDialog, private TtffHost {
   void try_open_port();
   void show_port_state();
   void fill_actions();
-  void reopen_port(int port, int baud);
+  // Closes the link and opens source; a network source is kept for the
+  // next start, a port forgets it.
+  void reopen_source(const SourceAddress& source, int baud);
+  // Resets and configuration need a receiver that takes commands: greyed
+  // while the source is gpsd.
+  void update_command_controls();
   void clear_models();
   void show_ttff_counter();
+  // The Action button's text: "Action", or the runs or seconds left.
+  void show_action_label();
   void refresh_raw_lines();
   void about_clicked();
   void action_clicked();
@@ -133,9 +149,9 @@ class MonitorWindow : public QDialog, private TtffHost {
   void send_nmea_config(const NmeaOutputConfig& config);
   // Opens the chosen destination and hands it to the reader; cutFile empties
   // Log.nmea first.
-  bool start_data_log(bool cutFile);
-  void stop_data_log();
-  QString data_log_status() const;
+  bool start_capture(bool cutFile);
+  void stop_capture();
+  QString capture_status() const;
   int selected_baud() const;
 
   UserPrompt& prompt_;
@@ -148,8 +164,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   TestSettings testSettings_;
   ReceiverSettings receiverSettings_;
   NmeaOutputConfig nmeaConfig_;
-  DataLogSettings dataLogSettings_;
-  std::unique_ptr<DataLog> dataLog_;
+  CaptureSettings captureSettings_;
+  std::unique_ptr<CaptureLog> captureLog_;
   std::string logPath_ = kDefaultTestLog;
 
   FixModel display_{};
@@ -162,8 +178,8 @@ class MonitorWindow : public QDialog, private TtffHost {
   bool paused_ = false;
   int startupAttempts_ = 0;
   bool startupFailed_ = false;
-  // The port last opened or tried, for the indicator after a failure.
-  int lastPort_ = -1;
+  // The source last opened or tried, for the indicator after a failure.
+  SourceAddress lastSource_;
   QString openFailureText_;  // why the last open failed, shown beside the indicator
   bool centred_ = false;
   QTimer timer_;
@@ -182,6 +198,7 @@ class MonitorWindow : public QDialog, private TtffHost {
   QLabel* portLabel_ = nullptr;
   QLabel* portLamp_ = nullptr;
   QLabel* ttffLabel_ = nullptr;
+  QPointer<TtffSummaryDialog> testSummary_;
   ValuePanel* fullPanel_ = nullptr;
   ValuePanel* compactPanel_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // The sky view: the satellites in view on the sky face, north up and east
 // right, and in the compact view their signal bars below it. Painted through
-// one off-screen buffer per paint; the face is painted once and kept.
+// one kept off-screen buffer, drawn again only when the satellites, the
+// view, the size or the zoom changed; the face is painted once and kept.
 #pragma once
 
 #include <QImage>
@@ -48,6 +49,8 @@ class SkyView : public QWidget {
 
   // The buffer as one paint draws it, before the scale.
   QImage render_buffer() const;
+  // How often the kept buffer was drawn.
+  int buffer_paints() const { return bufferPaints_; }
   // The left edge of slot i's signal bar in the buffer; the twelve bars are
   // centred under the face.
   static int bar_left(int slot);
@@ -59,6 +62,7 @@ class SkyView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   int buffer_height() const { return kSkyHeight + (barsVisible_ ? kBarsHeight : 0); }
@@ -71,12 +75,17 @@ class SkyView : public QWidget {
   void paint_ring_labels(QPainter& p) const;
   void paint_bars(QPainter& p) const;
   void advance_zoom();
+  // The buffer is drawn again at the next paint.
+  void invalidate();
 
   FixModel model_{};
   bool barsVisible_ = false;
   double scale_ = 1.0;
   int zoomStep_ = 0;
   QTimer zoomTimer_;
+  QPixmap buffer_;
+  bool bufferStale_ = true;
+  int bufferPaints_ = 0;
   mutable QPixmap face_;
   mutable qreal facePixelScale_ = 0;
 };

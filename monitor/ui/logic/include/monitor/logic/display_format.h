@@ -36,8 +36,6 @@ std::string format_week(const FixModel& model);
 
 // "2D", "3D", "Fix" or "No Fix".
 std::string fix_state_text(const FixModel& model);
-// What the TTFF test takes as a fix: fix valid, a GGA quality, or a 2D/3D mode.
-bool has_fix(const FixModel& model);
 
 // The TTFF counter: hours, then minutes and seconds, "0:01:05".
 std::string format_ttff(long seconds);

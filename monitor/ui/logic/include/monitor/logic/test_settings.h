@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace merrow {
+#include <monitor/startup.h>  // kMonitorOptionsKey
 
-inline constexpr char kMonitorOptionsKey[] = "SOFTWARE\\Pelham-Server\\Options";
+namespace merrow {
 
 enum DurationType : uint32_t { kDurationRuns = 0, kDurationMinutes = 1, kDurationHours = 2 };
 enum ResetMode : uint32_t { kFixesBeforeReset = 0, kResetFrequency = 1 };

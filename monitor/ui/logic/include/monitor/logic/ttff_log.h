@@ -35,9 +35,14 @@ class TtffLog {
   void write(std::string_view text);
   void close();
   bool is_open() const { return fd_ >= 0; }
+  // True while nothing was ever written to the file (a new or emptied one).
+  bool empty() const;
+  // The file could not be opened, or a write since the opening fell short.
+  bool failed() const { return failed_; }
 
  private:
   int fd_ = -1;
+  bool failed_ = false;
 };
 
 std::string log_separator(int dashes);  // dashes '-' and CR LF

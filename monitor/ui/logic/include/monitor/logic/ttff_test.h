@@ -1,6 +1,7 @@
 // The time-to-first-fix bookkeeping of the monitor, driven by the window's
 // one-second tick: the TTFF counter after every reset, the hold after a cold
-// start, and the repeated reset test with its log.
+// start, and the repeated reset test with its log, its runs as CSV and its
+// summary.
 //
 // Everything runs on the window thread. The host gives the fix snapshot, the
 // reset commands and the clocks, so tests drive the ticks with their own
@@ -10,11 +11,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <monitor/fix_model.h>
 #include <monitor/logic/reset_command.h>
 #include <monitor/logic/test_settings.h>
 #include <monitor/logic/ttff_log.h>
+#include <monitor/logic/ttff_statistics.h>
 
 namespace merrow {
 
@@ -29,6 +32,9 @@ class TtffHost {
   // Milliseconds of a clock that never goes back.
   virtual uint64_t now_ms() = 0;
   virtual LocalTime local_time() = 0;
+  // The test has ended, its runs used up or stopped; TtffTest::last_result()
+  // says how it went.
+  virtual void test_finished() {}
 };
 
 // A test as the "TTFF Test Configuration" dialog asks for it.
@@ -40,6 +46,29 @@ struct TestPlan {
   uint32_t duration = 120;
   std::string logPath = kDefaultTestLog;
   bool overwrite = false;
+};
+
+// How the last test went, for the window that tells the user at its end.
+struct TtffResult {
+  ResetType type = ResetType::Cold;  // of every run
+  TtffSummary summary;
+  std::vector<int> ttffs;   // seconds, of the runs that got a fix, in run order
+  std::string logPath;      // absolute
+  bool logWritten = false;  // opened and every line written
+  std::string csvPath;      // absolute
+  bool csvWritten = false;
+};
+
+// What the Action button says: "Action", or while a test runs the runs or
+// seconds left ("%d Times" before the first run ends, "%d Time" after,
+// "%d Sec" for a test of fixed length).
+struct ActionLabel {
+  enum Kind { Idle, Times, Time, Seconds };
+  Kind kind = Idle;
+  int count = 0;
+
+  std::string text() const;  // in English
+  bool operator==(const ActionLabel&) const = default;
 };
 
 enum class TickOutcome {
@@ -75,11 +104,14 @@ class TtffTest {
   int seconds_since_reset() const { return sinceReset_; }
   int hold_ticks() const { return hold_; }
   // "Action", or the runs or seconds left while a test runs.
-  const std::string& action_label() const { return actionLabel_; }
+  const ActionLabel& action() const { return action_; }
+  std::string action_label() const { return action_.text(); }
   int run_number() const { return runNumber_; }
   int fail_count() const { return fails_; }
   int success_count() const { return successes_; }
   int planned_runs() const { return plannedRuns_; }
+  // Valid once a test has ended.
+  const TtffResult& last_result() const { return result_; }
 
  private:
   bool time_limited() const { return plan_.mode == kFixesBeforeReset && plan_.durationType != kDurationRuns; }
@@ -109,7 +141,10 @@ class TtffTest {
   uint64_t endMs_ = 0;
   LocalTime begin_;
   TtffLog log_;
-  std::string actionLabel_ = "Action";
+  TtffLog csv_;  // the runs as CSV, beside the log
+  std::vector<int> ttffs_;
+  TtffResult result_;
+  ActionLabel action_;
 };
 
 }  // namespace merrow

@@ -1,7 +1,8 @@
 // The values the monitor window shows, one entry per field, and the text of
 // each from one snapshot of the fix model. A field the model holds no real
 // value for is blank: no "0000/00/00" before a date came, no position,
-// speed or DOP beside "No Fix".
+// speed or DOP beside "No Fix", no PDOP from SiRF binary output, which
+// carries none.
 #pragma once
 
 #include <string>
