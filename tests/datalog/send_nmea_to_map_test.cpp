@@ -16,6 +16,8 @@
 #include "../connection/child_process.h"
 #include "../support/recording_messages.h"
 
+#include <page/call_queue.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,13 +43,8 @@ using namespace datalog;
 using M = CSendNMEAToMap;
 using Clock = std::chrono::steady_clock;
 
-class Poster : public IFeedPoster {
- public:
-  void PostFeedEnded() override { ended = true; }
-  void PostFeedProgress() override { ++progress; }
-  std::atomic<bool> ended{false};
-  std::atomic<int> progress{0};
-};
+// The dialog's thread: the feed's reports wait here until the test runs them.
+using Poster = page::CallQueue;
 
 // The map side's stand-in: a pseudo-terminal whose far end the test reads.
 struct Pty {
@@ -98,10 +95,7 @@ class ConnectToMap : public ::testing::Test {
   }
   page::MemoryControl& At(int id) { return *page.At(id); }
   // The user-interface thread's side of the posted messages.
-  void Pump() {
-    if (poster.ended.exchange(false)) logic.ConnectThreadExit();
-    if (poster.progress.exchange(0)) logic.ConnectProgress();
-  }
+  void Pump() { poster.RunPending(); }
   bool PumpUntilStopped(int ms = 10000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {

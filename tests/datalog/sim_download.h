@@ -87,7 +87,7 @@ inline std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-class Queue : public datalog::IPagePoster {
+class Queue : public page::IUiPoster {
  public:
   void Post(std::function<void()> work) override {
     std::lock_guard<std::mutex> g(mu_);

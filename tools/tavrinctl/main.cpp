@@ -134,7 +134,7 @@ int RunConnected(const cli::Command& command, const cli::Arguments& args, cli::P
   // goes even when the run has to be cut short.
   std::optional<InterruptWatch> watch;
   if (!command.interruptIsStop)
-    watch.emplace([&manager] { manager.Link().AbortIo(); }, [] { plat::ReleaseTemporaryComPortsNow(); });
+    watch.emplace([&manager] { manager.Abort(kInterruptLogoutPauseMs); }, [] { plat::ReleaseTemporaryComPortsNow(); });
   auto interrupted = [&] { return !command.interruptIsStop && Interrupted(); };
 
   manager.Init();
@@ -148,7 +148,6 @@ int RunConnected(const cli::Command& command, const cli::Arguments& args, cli::P
   }
   if (interrupted()) {
     if (watch) watch->AwaitAbort();
-    manager.DisconnectQuickly(kInterruptLogoutPauseMs);
     session.Close();
     return InterruptExitStatus();
   }

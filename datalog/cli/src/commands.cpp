@@ -91,7 +91,7 @@ int RunDownload(::cli::Call& call) {
   if (p.download.StartDownload() != 1) return kExitFailed;
   bool stopped = false;
   while (p.download.JobRunning()) {
-    p.queue.RunFor(std::chrono::milliseconds(100));
+    p.queue.RunUntil([&] { return !p.download.JobRunning(); }, std::chrono::milliseconds(100));
     if (!stopped && t.Interrupted()) {
       stopped = true;
       p.download.Stop();
