@@ -11,7 +11,11 @@ namespace {
 
 int RunBattery(cli::Call& call) {
   uint8_t level = 0;
-  const uint32_t result = call.manager.m_CMDMsg.GetBattery(&level);
+  uint32_t result = kResultNoReply;
+  // A request to the link's owner like every receiver command; without a
+  // window Run returns once it has run.
+  connection::CConnectionManager& manager = call.manager;
+  manager.Owner().Run(connection::JobKind::kUser, [&] { result = manager.m_CMDMsg.GetBattery(&level); });
   if (result != kResultOk) {
     call.err() << "tavrinctl: " << QueryFailure("battery query", result) << '\n';
     return kExitFailed;
