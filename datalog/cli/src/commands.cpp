@@ -26,6 +26,9 @@ constexpr char kDownloadHelp[] =
     "exists). Ctrl-C stops: what was read is written, marked \"Download is interrupted\".\n"
     "  --delete  delete the log in the receiver after a complete download (asks first)\n"
     "  --yes     answer the delete question with OK\n"
+    "  --new     only the records logged since the last complete download from this\n"
+    "            receiver (the whole log when that cannot be told); no file when none\n"
+    "  --resume  continue FILE, an interrupted download from this receiver, to the end\n"
     "Exit status 0 only when the whole log is in the file.\n";
 constexpr char kDeleteLogHelp[] =
     "Deletes every record in the receiver's log (asks first).\n"
@@ -90,28 +93,28 @@ bool CheckLogInfo(const std::vector<std::string>& args, std::string* error) {
 }
 
 bool CheckDownload(const std::vector<std::string>& args, std::string* error) {
-  return Words(args, {"--delete", "--yes", "--help"}, 1, "give one FILE to write", error);
+  if (Has(args, "--new") && (Has(args, "--resume") || Has(args, "--delete"))) {
+    *error = "--new goes with neither --resume nor --delete";
+    return false;
+  }
+  return Words(args, {"--delete", "--yes", "--new", "--resume", "--help"}, 1, "give one FILE to write",
+               error);
 }
 
 bool CheckDeleteLog(const std::vector<std::string>& args, std::string* error) {
   return Words(args, {"--yes", "--help"}, 0, "delete-log takes no other argument", error);
 }
 
-std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds) {
+std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds, uint32_t from) {
   const int percent = recorded ? int(std::min<uint64_t>(100, uint64_t(received) * 100 / recorded)) : 100;
   constexpr int kWidth = 30;
   std::string bar(size_t(percent * kWidth / 100), '#');
   bar.resize(kWidth, '.');
-  const double rate = seconds > 0 ? received / seconds : 0.0;
-  char left[32] = "--:--";
-  if (rate > 0 && recorded >= received) {
-    const long s = long((recorded - received) / rate + 0.5);
-    std::snprintf(left, sizeof left, "%02ld:%02ld", s / 60, s % 60);
-  }
   char line[160];
-  std::snprintf(line, sizeof line, "[%s] %u/%u records %3d %%  %.1f rec/s  %s left", bar.c_str(),
-                received, recorded, percent, rate, left);
-  return line;
+  std::snprintf(line, sizeof line, "[%s] %u/%u records %3d %%  ", bar.c_str(), received, recorded,
+                percent);
+  return line + PaceText(received > from ? received - from : 0,
+                         recorded > received ? recorded - received : 0, seconds);
 }
 
 int RunLogInfo(connection::CConnectionManager& manager, const std::vector<std::string>& args,
@@ -151,31 +154,43 @@ int RunLogInfo(connection::CConnectionManager& manager, const std::vector<std::s
 int RunDownload(connection::CConnectionManager& manager, const std::vector<std::string>& args,
                 Terminal& t) {
   std::vector<std::string> words;
-  if (!Split(args, {"--delete", "--yes", "--help"}, &words, t.err)) return kExitUsage;
+  if (!Split(args, {"--delete", "--yes", "--new", "--resume", "--help"}, &words, t.err)) return kExitUsage;
   if (Has(args, "--help")) {
     t.out << "usage: " << kDownloadUsage << '\n' << kDownloadHelp;
     return kExitOk;
   }
-  if (words.size() != 1) {
-    t.err << "give one FILE to write\n";
+  std::string usage;
+  if (!CheckDownload(args, &usage)) {
+    t.err << usage << '\n';
     return kExitUsage;
   }
   if (!RequireConnection(manager, t.err)) return kExitFailed;
   CliPage p(manager, t, Has(args, "--yes"));
   if (p.download.Create(&p.page) != 1) return kExitFailed;
-  p.At(CDownload::kIdMode).SetSelection(Has(args, "--delete") ? CDownload::kDownloadDelete
-                                                              : CDownload::kDownloadOnly);
+  p.At(CDownload::kIdMode).SetSelection(Has(args, "--new")      ? CDownload::kDownloadNew
+                                         : Has(args, "--delete") ? CDownload::kDownloadDelete
+                                                                 : CDownload::kDownloadOnly);
+  // A terminal does not ask: only --resume continues an interrupted file.
+  p.download.SetResumeChoice(Has(args, "--resume") ? CDownload::kAlwaysResume : CDownload::kNeverResume);
   p.At(CDownload::kIdFileName).SetText(words[0]);
   p.At(CDownload::kIdProcessAfter).SetChecked(0);
 
-  const auto began = std::chrono::steady_clock::now();
-  bool drawn = false;
+  auto began = std::chrono::steady_clock::now();
+  bool drawn = false, first = true;
+  uint32_t from = 0;
   if (t.progressBar) {
     p.download.SetProgressObserver([&](int, uint32_t received) {
       if (!p.download.JobRunning()) return;  // the closing reset
+      // The pace counts from the first record of this transfer, wherever in
+      // the log it starts.
+      if (first) {
+        first = false;
+        from = received;
+        began = std::chrono::steady_clock::now();
+      }
       const double s =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-      t.err << '\r' << ProgressLine(received, p.download.RecordedNumber(), s) << std::flush;
+      t.err << '\r' << ProgressLine(received, p.download.RecordedNumber(), s, from) << std::flush;
       drawn = true;
     });
   }
@@ -189,7 +204,7 @@ int RunDownload(connection::CConnectionManager& manager, const std::vector<std::
     }
   }
   if (drawn) t.err << '\n';
-  // Complete only when the file holds the whole log and says so.
+  // Complete only when the file holds the whole log (or all that is new) and says so.
   return p.download.Complete() ? kExitOk : kExitFailed;
 }
 

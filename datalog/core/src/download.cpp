@@ -3,12 +3,15 @@
 #include <datalog/download_texts.h>
 #include <datalog/last_file.h>
 
+#include <connection/device_name.h>
+
 #include <connection/connection_manager.h>
 #include <link/cmd_msg.h>
 #include <plat/trace.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -47,18 +50,34 @@ bool EndsWithTxt(const std::string& path) {
          std::tolower((unsigned char)tail[2]) == 'x' && std::tolower((unsigned char)tail[3]) == 't';
 }
 
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+std::string PaceText(uint32_t done, uint32_t left, double seconds) {
+  const double rate = seconds > 0 ? done / seconds : 0.0;
+  char time[32] = "--:--";
+  if (rate > 0) {
+    const long s = long(left / rate + 0.5);
+    std::snprintf(time, sizeof time, "%02ld:%02ld", s / 60, s % 60);
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "%.1f rec/s  %s left", rate, time);
+  return line;
+}
 
 const std::vector<int>& CDownload::ControlIds() {
   static const std::vector<int> ids = {kIdMode,     kIdFileName,  kIdBrowse,       kIdProgress,
                                        kIdPercent,  kIdRecorded,  kIdRemaining,    kIdProcessAfter,
-                                       kIdStart,    kIdStop};
+                                       kIdStart,    kIdStop,      kIdPace};
   return ids;
 }
 
 CDownload::CDownload(connection::CConnectionManager& manager, IPagePoster& poster,
                      IWaitDialog& wait)
-    : manager_(manager), poster_(poster), wait_(wait), clock_(LocalNow) {}
+    : manager_(manager), poster_(poster), wait_(wait), clock_(LocalNow), steady_(SteadySeconds) {}
 
 CDownload::~CDownload() { StopAndWait(); }
 
@@ -80,7 +99,8 @@ int CDownload::Create(IPage* page) {
                         {kIdBrowse, &browse_},     {kIdProgress, &progressBar_},
                         {kIdPercent, &percent_},   {kIdRecorded, &recordedText_},
                         {kIdRemaining, &remainingText_}, {kIdProcessAfter, &processAfter_},
-                        {kIdStart, &start_},       {kIdStop, &stop_}};
+                        {kIdStart, &start_},       {kIdStop, &stop_},
+                        {kIdPace, &pace_}};
   for (const Slot& slot : slots) {
     *slot.control = page->Control(slot.id);
     if (!*slot.control) return 0;
@@ -89,7 +109,7 @@ int CDownload::Create(IPage* page) {
   // The progress bar's range is 0..100 by construction of the page.
   while (mode_->Count() > 0) mode_->DeleteItem(0);
   for (const char* text : {kTextModeDownloadDelete, kTextModeDownloadOnly, kTextModeDeleteOnly,
-                           kTextModeQuery})
+                           kTextModeQuery, kTextModeDownloadNew})
     mode_->AddItem(Tr(text));
   return UpdateUI();
 }
@@ -136,7 +156,7 @@ int CDownload::SetFileName(const std::string& path) {
 
 int CDownload::ReadControls() {
   const int selection = mode_->Selection();
-  modeIndex_ = selection >= kDownloadDelete && selection <= kQueryInfo ? selection : kDownloadDelete;
+  modeIndex_ = selection >= kDownloadDelete && selection <= kDownloadNew ? selection : kDownloadDelete;
   fileNameText_ = fileName_->Text();
   processAfterFlag_ = processAfter_->Checked();
   return 1;
@@ -180,6 +200,9 @@ int CDownload::StartDownload() {
     case kDownloadOnly:
       deleteAfter_ = false;
       return StartTransfer();
+    case kDownloadNew:
+      deleteAfter_ = false;
+      return StartTransfer();
     case kDeleteOnly:
       return Delete();
     default:
@@ -193,12 +216,16 @@ int CDownload::StartTransfer() {
     Show(kTextInputFileName);
     return 0;
   }
+  DownloadPlan plan;
+  if (!PlanTransfer(&plan)) return 0;
   if (!file_.Open(fileNameText_)) {
     Show(kTextOpenFileFailed);
     return 0;
   }
   SetLastDatalogFileName(fileNameText_);
-  if (!file_.WriteHeader(now, manager_.DeviceName(), recorded_)) {
+  startTime_ = FingerprintTime(now);
+  // A resumed file keeps its own header: the job writes it.
+  if (plan.kind != DownloadPlan::kResume && !file_.WriteHeader(now, manager_.DeviceName(), recorded_)) {
     const int error = file_.WriteError();
     file_.Close();
     if (error)
@@ -222,6 +249,10 @@ int CDownload::StartTransfer() {
   }
 
   outcome_ = {};
+  planKind_ = plan.kind;
+  paceStarted_ = false;
+  paceText_.clear();
+  if (pace_) pace_->SetText("");
   progress_ = 0;
   stopFlag_ = false;
   writerDone_ = false;
@@ -230,6 +261,18 @@ int CDownload::StartTransfer() {
   events.progress = [this](int percent, uint32_t received) {
     poster_.Post([this, percent, received] {
       if (!DownloadProgress(percent)) plat::Trace("m_Download.DownloadProgress Error");
+      // The pace counts from the first record of this transfer, wherever in
+      // the log it starts.
+      const double now = steady_();
+      if (!paceStarted_) {
+        paceStarted_ = true;
+        paceStart_ = now;
+        paceFrom_ = received;
+      } else {
+        paceText_ = PaceText(received - paceFrom_, recorded_ > received ? recorded_ - received : 0,
+                             now - paceStart_);
+        if (pace_) pace_->SetText(paceText_);
+      }
       if (progressObserver_) progressObserver_(percent, received);
     });
   };
@@ -243,8 +286,8 @@ int CDownload::StartTransfer() {
     poster_.Post([this] { wait_.Close(); });
   };
   auto work = [this, events = std::move(events), firmware = manager_.FirmwareVersion(),
-               recorded = recorded_](CJobThread& thread) {
-    DownloadJob job(manager_.m_CMDMsg, firmware, recorded, file_, stopFlag_, events);
+               recorded = recorded_, plan = std::move(plan)](CJobThread& thread) mutable {
+    DownloadJob job(manager_.m_CMDMsg, firmware, recorded, file_, stopFlag_, events, std::move(plan));
     const DownloadOutcome out = job.Run(&thread);
     finalOutcome_ = out;
     manager_.SetDownloadActive(false);
@@ -300,11 +343,30 @@ void CDownload::EndFile() {
 
 void CDownload::ShowOutcome() {
   using page::MessageKind;
-  if (outcome_.complete) {
-    ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)));
+  if (outcome_.refused) {
+    const std::string text =
+        outcome_.differsAt == 0
+            ? FillIn(Tr(kTextResumeLogShorter), {fileNameText_})
+            : FillIn(Tr(kTextResumeLogChanged), {fileNameText_, std::to_string(outcome_.differsAt)});
+    ShowText(text, MessageKind::kWarning);
     return;
   }
-  std::string text;
+  // Why a download of new records read the whole log, in one line first.
+  std::string note = planNote_;
+  if (outcome_.mismatch)
+    note = outcome_.differsAt == 0 ? Tr(kTextNewShorter)
+                                   : FillIn(Tr(kTextNewDiffers), {std::to_string(outcome_.differsAt)});
+  if (!note.empty()) note += "\n";
+  if (outcome_.complete && planKind_ == DownloadPlan::kNew && !outcome_.mismatch &&
+      outcome_.written == 0 && fingerprint_) {
+    ShowText(note + FillIn(Tr(kTextNoNewRecords), {fingerprint_->when}));
+    return;
+  }
+  if (outcome_.complete) {
+    ShowText(note + Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)));
+    return;
+  }
+  std::string text = note;
   if (outcome_.writeError) text = FillIn(Tr(kTextWriteFailedBecause), {std::strerror(outcome_.writeError)}) + "\n";
   if (!published_) {
     text += FillIn(Tr(kTextDownloadNothing), {fileNameText_});
@@ -339,6 +401,7 @@ int CDownload::DownloadThreadExit() {
   if (before != kTransferBaud && manager_.Link().BaudRate() != before) result = 0;
   const bool hadFile = file_.IsOpen();
   EndFile();
+  SaveFingerprintAfter();
   if (outcome_.complete && deleteAfter_ && !stopFlag_.load()) Delete();
   if (hadFile) ShowOutcome();
   progress_ = 0;
@@ -357,6 +420,12 @@ int CDownload::Delete() {
   }
   recorded_ = 0;
   remaining_ = 1.0f;
+  // An empty log: at the next download of new data everything is new.
+  LogFingerprint empty;
+  empty.deviceName = manager_.DeviceName();
+  empty.firmware = manager_.FirmwareVersion();
+  empty.when = FingerprintTime(clock_());
+  if (!SaveFingerprint(empty)) plat::Trace("CDownload: fingerprint not saved");
   if (page_) ShowCounts();
   if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful);
   return 1;
@@ -380,6 +449,68 @@ void CDownload::StopAndWait() {
   outcome_ = finalOutcome_;
   RestoreSpeed(true);
   EndFile();
+  SaveFingerprintAfter();
+}
+
+void CDownload::SaveFingerprintAfter() {
+  // Only a log read to its end and in the file whole is a reference for the
+  // next download; "nothing new" leaves the last one as it was.
+  if (!outcome_.complete || outcome_.logCount == 0) return;
+  if (planKind_ == DownloadPlan::kNew && !outcome_.mismatch && outcome_.written == 0) return;
+  LogFingerprint f;
+  f.deviceName = manager_.DeviceName();
+  f.firmware = manager_.FirmwareVersion();
+  f.count = outcome_.logCount;
+  f.last = outcome_.last;
+  f.when = startTime_;
+  if (!SaveFingerprint(f)) plat::Trace("CDownload: fingerprint not saved");
+}
+
+bool CDownload::PlanTransfer(DownloadPlan* plan) {
+  *plan = {};
+  planNote_.clear();
+  fingerprint_.reset();
+  const std::string device = connection::WithoutControlCharacters(manager_.DeviceName());
+  if (modeIndex_ == kDownloadNew) {
+    fingerprint_ = LoadFingerprint(manager_.DeviceName());
+    if (!fingerprint_) {
+      planNote_ = Tr(kTextNewNoEarlier);
+    } else if (fingerprint_->firmware != manager_.FirmwareVersion()) {
+      planNote_ = Tr(kTextNewFirmware);
+    } else if (fingerprint_->count > 0) {
+      plan->kind = DownloadPlan::kNew;
+      plan->known = fingerprint_->count;
+      plan->last = fingerprint_->last;
+    }
+    return true;
+  }
+  if (resumeChoice_ == kNeverResume) return true;
+  InterruptedFile earlier;
+  uint32_t where = 0;
+  const ReadBackResult read = ReadInterruptedFile(fileNameText_, &earlier, &where);
+  const bool resumable = read == ReadBackResult::kOk && !earlier.blocks.empty();
+  if (resumeChoice_ == kAskResume) {
+    if (!resumable || earlier.deviceName != device ||
+        !page_->Messages().Ask(FillIn(Tr(kTextResumeAsk), {std::to_string(earlier.blocks.size()),
+                                                             std::to_string(recorded_)})))
+      return true;
+  } else {
+    std::string refusal;
+    if (read == ReadBackResult::kEdited)
+      refusal = FillIn(Tr(kTextResumeEdited), {fileNameText_, std::to_string(where)});
+    else if (!resumable)
+      refusal = FillIn(Tr(kTextResumeNotInterrupted), {fileNameText_});
+    else if (earlier.deviceName != device)
+      refusal = FillIn(Tr(kTextResumeOtherReceiver), {fileNameText_, earlier.deviceName});
+    if (!refusal.empty()) {
+      ShowText(refusal, page::MessageKind::kWarning);
+      return false;
+    }
+  }
+  plan->kind = DownloadPlan::kResume;
+  plan->known = uint32_t(earlier.blocks.size());
+  plan->file = std::move(earlier);
+  return true;
 }
 
 bool CDownload::CanLeavePage() {

@@ -20,7 +20,7 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 inline constexpr char kLogInfoUsage[] = "log-info [--json]";
-inline constexpr char kDownloadUsage[] = "download FILE [--delete] [--yes]";
+inline constexpr char kDownloadUsage[] = "download FILE [--delete] [--yes] [--new | --resume]";
 inline constexpr char kDeleteLogUsage[] = "delete-log [--yes]";
 inline constexpr char kDatalogPagesUsage[] = "datalog-pages [on|off]";
 
@@ -50,6 +50,6 @@ bool CheckDownload(const std::vector<std::string>& args, std::string* error);
 bool CheckDeleteLog(const std::vector<std::string>& args, std::string* error);
 
 // The progress line: records, percent, rate and time left.
-std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds);
+std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds, uint32_t from = 0);
 
 }  // namespace datalog::cli

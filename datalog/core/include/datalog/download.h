@@ -7,12 +7,14 @@
 
 #include <page/page_controls.h>
 #include <datalog/download_job.h>
+#include <datalog/log_fingerprint.h>
 #include <datalog/job_thread.h>
 
 #include <atomic>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,11 @@ class IWaitDialog {
 
 inline constexpr uint32_t kTransferBaud = 57600;
 
+// "92.9 rec/s  07:36 left": the records per second of `done` records in
+// `seconds`, and the time the `left` ones take at that rate ("--:--" until
+// there is a rate).
+std::string PaceText(uint32_t done, uint32_t left, double seconds);
+
 class CDownload {
  public:
   enum ControlId : int {
@@ -56,8 +63,18 @@ class CDownload {
     kIdProcessAfter = 1043,
     kIdStart = 1044,
     kIdStop = 1045,
+    kIdPace = 1016,  // records per second and time left, beside the progress bar
   };
-  enum Mode : int { kDownloadDelete = 0, kDownloadOnly = 1, kDeleteOnly = 2, kQueryInfo = 3 };
+  enum Mode : int {
+    kDownloadDelete = 0,
+    kDownloadOnly = 1,
+    kDeleteOnly = 2,
+    kQueryInfo = 3,
+    kDownloadNew = 4,  // only the records since the last complete download
+  };
+  // What Start does with a chosen file that is an interrupted download of
+  // the connected receiver.
+  enum ResumeChoice { kAskResume, kAlwaysResume, kNeverResume };
 
   static const std::vector<int>& ControlIds();
 
@@ -100,6 +117,10 @@ class CDownload {
   void SetLinkRunner(LinkRunner runner) { linkRunner_ = std::move(runner); }
   // The PC's local time for the file header.
   void SetClock(std::function<std::tm()> clock) { clock_ = std::move(clock); }
+  // Seconds on a steady clock, for the transfer's pace.
+  void SetSteadyClock(std::function<double()> clock) { steady_ = std::move(clock); }
+  // kAskResume by default; kAlwaysResume refuses any file it cannot continue.
+  void SetResumeChoice(ResumeChoice choice) { resumeChoice_ = choice; }
 
   // ---- State ----
   bool JobRunning() const { return job_ != nullptr; }
@@ -109,11 +130,18 @@ class CDownload {
   uint32_t Written() const { return outcome_.written; }
   bool Complete() const { return outcome_.complete; }
   int Progress() const { return progress_; }
+  const DownloadOutcome& Outcome() const { return outcome_; }
+  // The pace of the running transfer, as the page shows it.
+  const std::string& PaceLine() const { return paceText_; }
 
  private:
   int ReadControls();
   int Query();
   int StartTransfer();
+  // The plan of a download: a resumed file, only new records, or the whole
+  // log. False when Start must end here (a refused resume, nothing to do).
+  bool PlanTransfer(DownloadPlan* plan);
+  void SaveFingerprintAfter();
   int Delete();
   void ApplyEnableRules();
   void ShowCounts();
@@ -144,6 +172,7 @@ class CDownload {
   IControl* processAfter_ = nullptr;
   IControl* start_ = nullptr;
   IControl* stop_ = nullptr;
+  IControl* pace_ = nullptr;
 
   int modeIndex_ = kDownloadDelete;
   std::string fileNameText_;
@@ -166,7 +195,17 @@ class CDownload {
   std::function<bool()> showProcessing_;
   std::function<void(int, uint32_t)> progressObserver_;
   std::function<std::tm()> clock_;
+  std::function<double()> steady_;
   LinkRunner linkRunner_;
+  ResumeChoice resumeChoice_ = kAskResume;
+  DownloadPlan::Kind planKind_ = DownloadPlan::kWhole;
+  std::string planNote_;      // why a download of new records read the whole log
+  std::optional<LogFingerprint> fingerprint_;
+  std::string startTime_;     // the PC's time at Start, for the fingerprint
+  std::string paceText_;
+  double paceStart_ = 0;
+  uint32_t paceFrom_ = 0;
+  bool paceStarted_ = false;
 };
 
 }  // namespace datalog
