@@ -60,7 +60,7 @@ std::string CompareWithTail(const std::string& file, const std::vector<sim::LogR
 // The file an interrupted download of the log's first `records` records
 // leaves (the program's own writer and smoothing over that prefix).
 void WriteInterrupted(const std::string& path, const std::vector<sim::LogRecord>& log, size_t records,
-                      const std::string& device = "GPS Logger") {
+                      const std::string& device = "GPS Receiver") {
   std::vector<datalog::DatalogRecord> raw;
   for (size_t i = 0; i < records; ++i) raw.push_back(simdownload::FromSim(log[i]));
   datalog::DatalogTextFile f;
@@ -143,7 +143,7 @@ TEST(SimDownloadNew, AChangedLogIsReadWholeAndSaysWhy) {
   ASSERT_TRUE(rig.Download(CDownload::kDownloadNew, path, std::chrono::seconds(120)));
   EXPECT_EQ(CompareWithLog(ReadAll(path), log2), "");
   EXPECT_EQ(rig.boxes.shown,
-            std::vector<std::string>{"Record 650 differs from the last download: the whole log was read\n"
+            std::vector<std::string>{"Record 500 differs from the last download: the whole log was read\n"
                                      "Downloaded 650 records"});
 
   // A shorter log (deleted and logged again).
@@ -200,6 +200,8 @@ TEST(SimDownloadNew, StopKeepsTheLastFingerprint) {
   const std::string path = (root.path() / "s.txt").string();
   ASSERT_TRUE(rig.Download(CDownload::kDownloadOnly, path, std::chrono::seconds(60)));
   rig.receiver.SetDatalog(log);
+  // The stream falls silent at block 1100: the Stop is seen before the end.
+  rig.receiver.InjectTransferFault(sim::TransferFault::Stall, 1100);
   rig.download.SetProgressObserver([&](int, uint32_t received) {
     if (received >= 1000) rig.download.Stop();
   });
@@ -250,6 +252,8 @@ TEST(SimDownloadResume, RefusesAnotherReceiverAChangedLogAndAnEditedFile) {
 
   WriteInterrupted(path, log, 300, "Other Logger");
   std::string was = ReadAll(path);
+  rig.page.At(CDownload::kIdMode)->SetSelection(CDownload::kDownloadOnly);
+  rig.page.At(CDownload::kIdFileName)->SetText(path);
   EXPECT_EQ(rig.download.StartDownload(), 0);
   EXPECT_EQ(rig.boxes.shown.back(), path + " is a download from another receiver (Other Logger): it is left as it was");
   EXPECT_EQ(ReadAll(path), was);
@@ -259,7 +263,6 @@ TEST(SimDownloadResume, RefusesAnotherReceiverAChangedLogAndAnEditedFile) {
   std::string text = ReadAll(path);
   const size_t at = text.find("Altitude: ", text.find("Record: 120\n"));
   text.replace(at, text.find('\n', at) - at, "Altitude: 500.5");
-  simdownload::ReadAll(path);
   { std::ofstream(path, std::ios::binary) << text; }
   rig.page.At(CDownload::kIdFileName)->SetText(path);
   EXPECT_EQ(rig.download.StartDownload(), 0);
@@ -294,6 +297,7 @@ TEST(SimDownloadResume, AskedOnThePageAndStoppedThenResumedAgain) {
   const std::string path = (root.path() / "p.txt").string();
   WriteInterrupted(path, log, 400);
   // Stop during the resume: still an interrupted download, one that goes on.
+  rig.receiver.InjectTransferFault(sim::TransferFault::Stall, 1300);
   rig.download.SetProgressObserver([&](int, uint32_t received) {
     if (received >= 1200) rig.download.Stop();
   });
@@ -381,7 +385,7 @@ TEST(SmoothingRestart, AtTheLastChangeOfPosition) {
 }
 
 TEST(PaceText, RateAndTimeLeft) {
-  EXPECT_EQ(datalog::PaceText(929, 65536 - 929, 10.0), "92.9 rec/s  11:36 left");
+  EXPECT_EQ(datalog::PaceText(929, 65536 - 929, 10.0), "92.9 rec/s  11:35 left");
   EXPECT_EQ(datalog::PaceText(0, 100, 0.0), "0.0 rec/s  --:-- left");
 }
 

@@ -335,7 +335,10 @@ void CDownload::EndFile() {
   if (!closed) plat::Trace("CDownload: close file error");
   // A file that did not reach the disk whole is not a complete download:
   // the receiver's log must then stay where it is.
-  if (!trailer || !closed) {
+  // New records asked for and none there: no file is the right outcome.
+  const bool nothingNew = planKind_ == DownloadPlan::kNew && outcome_.complete && !outcome_.mismatch &&
+                          outcome_.written == 0 && !published_;
+  if ((!trailer && !nothingNew) || !closed) {
     outcome_.complete = false;
     if (!outcome_.writeError) outcome_.writeError = file_.WriteError();
   }

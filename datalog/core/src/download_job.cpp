@@ -219,8 +219,12 @@ bool DownloadJob::CheckKnown(uint32_t first, const std::vector<DatalogRecord>& r
 bool DownloadJob::ReadBack(CJobThread* thread, uint32_t* first, std::vector<DatalogRecord>* records,
                            DownloadOutcome* out, uint32_t* restart) {
   uint32_t chunk = kBackWindow;
+  // A file's records are final only before a restart within it: its last
+  // record may belong to a run that a record after it ends. New records are
+  // written from the first new one, whatever ends the run before it.
+  const uint32_t limit = plan_.kind == DownloadPlan::kResume ? plan_.known - 1 : plan_.known;
   for (;;) {
-    if (const auto r = SmoothingRestart(*records, *first, plan_.known)) {
+    if (const auto r = SmoothingRestart(*records, *first, limit)) {
       *restart = *r;
       return true;
     }
