@@ -69,6 +69,29 @@ bool RandomFaults(Settings& s, const char* v) {
   return true;
 }
 
+// "I:KIND": a record index and the odd value it holds.
+bool OddRecordOf(Settings& s, const char* v) {
+  static const std::pair<const char*, sim::OddValue> kKinds[] = {
+      {"nan-alt", sim::OddValue::NanAltitude},     {"inf-speed", sim::OddValue::InfiniteSpeed},
+      {"lat-range", sim::OddValue::LatitudeRange}, {"lon-range", sim::OddValue::LongitudeRange},
+      {"year-100", sim::OddValue::Year100},
+  };
+  if (v == nullptr) return false;
+  const std::string text = v;
+  const size_t colon = text.find(':');
+  long index = 0;
+  if (colon == std::string::npos || !Long(text.substr(0, colon).c_str(), 0, sim::kLogCapacity - 1, &index))
+    return false;
+  const std::string kind = text.substr(colon + 1);
+  for (const auto& [name, value] : kKinds) {
+    if (kind == name) {
+      s.receiver.oddRecords.push_back({static_cast<uint32_t>(index), value});
+      return true;
+    }
+  }
+  return false;
+}
+
 struct Option {
   const char* name;  // nullptr: a section heading in help
   const char* arg;   // nullptr: a switch
@@ -130,6 +153,13 @@ const Option kOptions[] = {
        long n;
        return Long(v, 0, 0xFFFFFFFFL, &n) && (s.receiver.logSeed = static_cast<uint32_t>(n), true);
      }},
+    {"--odd-record", "I:KIND", "record I holds nan-alt, inf-speed, lat-range, lon-range or year-100",
+     "bad odd record", [](S& s, const char* v) { return OddRecordOf(s, v); }},
+    {"--grow-log", "N", "N more records join the log when its first end block goes out", "bad record count",
+     [](S& s, const char* v) {
+       long n;
+       return Long(v, 1, sim::kLogCapacity, &n) && (s.receiver.growLogRecords = static_cast<uint32_t>(n), true);
+     }},
     {"--report-records", "N", "GetDatalogInfo reports N records whatever the log holds", "bad record count",
      [](S& s, const char* v) {
        long n;
@@ -150,13 +180,15 @@ const Option kOptions[] = {
      [](S& s, const char* v) { return Long(v, 0, 600000, &s.replies.lateMs); }},
     {"--drop-link-after", "S", "close the line after S seconds", "bad time",
      [](S& s, const char* v) { return Double(v, 0, 1e7, &s.replies.dropLinkAfterSeconds); }},
-    {nullptr, nullptr, "Datalog stream faults (B = block index, N = blocks; each fires once):", nullptr, nullptr},
+    {nullptr, nullptr, "Datalog stream faults (B = block index, N = blocks; each fires once, a short block N times):", nullptr, nullptr},
     {"--lose-blocks", "B[:N]", "never send N blocks from block B", "bad block",
      [](S& s, const char* v) { return AddTransferFault(s, v, sim::TransferFault::LoseBlocks); }},
     {"--stray-blocks", "B[:N]", "send N older blocks again before block B", "bad block",
      [](S& s, const char* v) { return AddTransferFault(s, v, sim::TransferFault::StrayBlocks); }},
     {"--corrupt-blocks", "B[:N]", "send N blocks from block B with a wrong checksum", "bad block",
      [](S& s, const char* v) { return AddTransferFault(s, v, sim::TransferFault::CorruptBlocks); }},
+    {"--short-block", "B[:N]", "send block B with 20 of its 52 record bytes N times, then whole", "bad block",
+     [](S& s, const char* v) { return AddTransferFault(s, v, sim::TransferFault::ShortBlocks); }},
     {"--stall-at", "B", "fall silent before block B until the next start", "bad block",
      [](S& s, const char* v) { return AddTransferFault(s, v, sim::TransferFault::Stall); }},
     {"--drop-link-at", "B", "drop the line before block B", "bad block",
@@ -211,6 +243,16 @@ std::string Parse(int argc, char** argv, Settings& settings) {
     }
     if (!option->apply(settings, value)) return std::string(option->complaint) + ": " + value;
   }
+  // Checked once every option is in, whatever their order.
+  const sim::ReceiverOptions& r = settings.receiver;
+  const uint32_t records = r.logRecords + r.growLogRecords;
+  if (records > sim::kLogCapacity)
+    return "bad record count: " + std::to_string(r.logRecords) + " and " + std::to_string(r.growLogRecords) +
+           " more exceed " + std::to_string(sim::kLogCapacity);
+  for (const sim::OddRecord& odd : r.oddRecords)
+    if (odd.index >= records)
+      return "bad odd record: " + std::to_string(odd.index) + " (the log holds " + std::to_string(records) +
+             " records)";
   return {};
 }
 

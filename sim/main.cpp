@@ -44,7 +44,7 @@ const char* ResetName(sim::ResetKind k) {
 // What changed since the last look, one line each on standard error.
 struct Reporter {
   bool config = false, linkUp = true;
-  uint32_t resets = 0, starts = 0, stops = 0, deletes = 0;
+  uint32_t resets = 0, starts = 0, stops = 0, deletes = 0, grown = 0;
 
   void Look(const sim::Receiver& rx) {
     if (rx.InConfigProtocol() != config) {
@@ -60,8 +60,13 @@ struct Reporter {
       starts = t.starts;
       stops = t.stops;
       std::fprintf(stderr,
-                   "gpssim: datalog transfer: %u starts, %u stops, %u blocks sent (%u lost, %u corrupted, %u stray)\n",
-                   t.starts, t.stops, t.blocksSent, t.lost, t.corrupted, t.strays);
+                   "gpssim: datalog transfer: %u starts, %u stops, %u blocks sent (%u lost, %u corrupted, %u stray, "
+                   "%u short)\n",
+                   t.starts, t.stops, t.blocksSent, t.lost, t.corrupted, t.strays, t.shortBlocks);
+    }
+    if (t.grown != grown) {
+      grown = t.grown;
+      std::fprintf(stderr, "gpssim: the log grew by %u records\n", grown);
     }
     if (rx.LinkUp() != linkUp) {
       linkUp = false;

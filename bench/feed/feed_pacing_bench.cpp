@@ -77,7 +77,10 @@ std::vector<Clock::time_point> ReadMapSide(const std::string& device, int record
 
 class NullOutput : public IFeedOutput {
  public:
-  void Write(const char*, size_t) override { times.push_back(Clock::now()); }
+  bool Write(const char*, size_t) override {
+    times.push_back(Clock::now());
+    return true;
+  }
   std::vector<Clock::time_point> times;
 };
 

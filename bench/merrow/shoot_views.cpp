@@ -1,13 +1,15 @@
 // shoot_views: the monitor's screenshots. Runs the real monitor window
 // against the receiver simulator in a private machine root and saves one
 // picture of each view: the full and the compact view on NMEA output, the
-// raw view on SiRF binary output, and the port indicator after the port's
-// device has gone.
+// TTFF field after a hot start and a round of the views, the TTFF Test
+// window at the end of a short test, the raw view on SiRF binary output,
+// and the port indicator after the port's device has gone.
 //
 // usage: shoot_views OUT_DIR   (QT_QPA_PLATFORM=offscreen needs no display)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <QApplication>
@@ -27,6 +29,14 @@ void run_for(int ms) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Lets the window run until the condition holds or the time is up.
+bool run_until(const std::function<bool()>& condition, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  return condition();
 }
 
 bool save(QWidget& window, const std::string& folder, const char* name) {
@@ -55,6 +65,9 @@ int main(int argc, char** argv) {
   sim::ReceiverOptions nmea;
   nmea.trackRadiusMetres = 300;
   nmea.speedKmh = 12;
+  // Long enough for the TTFF counter: a fix within 5 s of a reset is taken
+  // for the one from before it.
+  nmea.ttffHotSeconds = 9;
   sim::Receiver nmeaReceiver(nmea);
   sim::ReceiverOptions sirf = nmea;
   sirf.protocol = sim::kProtocolSirf;
@@ -75,10 +88,44 @@ int main(int argc, char** argv) {
     window.start();
     run_for(6000);  // the sky fills and the values settle
     if (!save(window, out, "merrow-full.png")) status = 1;
+
+    // A hot start: the TTFF field counts to the first fix and keeps it
+    // through the compact and raw views.
+    window.run_action(merrow::MonitorAction::HotStart);
+    if (!run_until([&] { return window.ttff().ttff_captured(); }, 30000)) {
+      std::fputs("shoot_views: no fix after the hot start\n", stderr);
+      status = 1;
+    }
     window.switch_view();
     run_for(3000);
     if (!save(window, out, "merrow-compact.png")) status = 1;
+    window.switch_view();
+    run_for(1500);
+    window.switch_view();
+    run_for(1500);
+    if (!save(window, out, "merrow-ttff-after-views.png")) status = 1;
 
+    // A short TTFF test of hot starts, each fix held 2 s; its end opens the
+    // TTFF Test window.
+    merrow::TestPlan plan;
+    plan.type = merrow::ResetType::Hot;
+    plan.mode = merrow::kFixesBeforeReset;
+    plan.delay = 2;
+    plan.durationType = merrow::kDurationRuns;
+    plan.duration = 6;
+    plan.logPath = std::string(root) + "/gpsApiTest.txt";
+    plan.overwrite = true;
+    window.start_test(plan);
+    if (run_until([&] { return window.test_summary() != nullptr; }, 240000)) {
+      run_for(500);
+      if (!save(*window.test_summary(), out, "merrow-ttff-summary.png")) status = 1;
+      window.test_summary()->close();
+    } else {
+      std::fputs("shoot_views: the TTFF test did not end\n", stderr);
+      status = 1;
+    }
+
+    window.switch_view();
     window.switch_view();
     window.findChild<QComboBox*>("port")->setCurrentIndex(1);
     window.run_action(merrow::MonitorAction::PortReset);

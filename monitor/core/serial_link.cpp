@@ -97,7 +97,10 @@ void SerialLink::run() {
       if (!reopen(true)) break;
       continue;
     }
-    if (wait_for_input(source_->fd(), wake_, -1) == WaitResult::Woken) break;
+    // Without a wake-up (no descriptor to be had) the reader looks at the
+    // stop flag between short waits instead.
+    if (wait_for_input(source_->fd(), wake_, wake_.ok() ? -1 : static_cast<int>(kPortRetryMs)) == WaitResult::Woken)
+      break;
     size_t got = 0;
     {
       std::lock_guard lock(portMutex_);

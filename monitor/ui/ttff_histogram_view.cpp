@@ -12,6 +12,8 @@ const QColor kBar(0x40, 0x8A, 0x5E);     // the sky view's "used in the fix" gre
 const QColor kFailed(0xC0, 0x39, 0x2B);  // red, as a satellite without signal
 constexpr int kMargin = 6;
 constexpr int kGap = 4;
+// A few runs make a few bars, not a few walls.
+constexpr int kWidestSlot = 56;
 
 }  // namespace
 
@@ -47,13 +49,14 @@ void TtffHistogramView::paintEvent(QPaintEvent*) {
   const int top = kMargin + text;
   const int baseline = height() - kMargin - text - 2;
   const int usable = std::max(1, baseline - top);
-  const int slot = std::max(8, (width() - 2 * kMargin) / columns);
+  const int slot = std::clamp((width() - 2 * kMargin) / columns, 8, kWidestSlot);
   const QColor ink = palette().color(QPalette::WindowText);
+  const int left = (width() - slot * columns) / 2;  // the bars centred
   p.setPen(QPen(palette().color(QPalette::Mid), 1));
-  p.drawLine(kMargin, baseline, kMargin + slot * columns, baseline);
+  p.drawLine(left, baseline, left + slot * columns, baseline);
 
   auto column = [&](int index, int count, const QColor& colour, const QString& label) {
-    const int x = kMargin + index * slot;
+    const int x = left + index * slot;
     const int h = count * usable / highest;
     if (h > 0) p.fillRect(QRect(x + kGap / 2, baseline - h, slot - kGap, h), colour);
     p.setPen(ink);

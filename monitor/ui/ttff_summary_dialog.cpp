@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFont>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -13,14 +14,12 @@
 namespace merrow {
 namespace {
 
-QLabel* value_label(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  QFont font = label->font();
-  font.setWeight(QFont::DemiBold);
-  label->setFont(font);
-  return label;
-}
+// The reset types in the order of ResetType, as the TTFF Test Configuration
+// dialog names them.
+constexpr const char* reset_names[] = {QT_TRANSLATE_NOOP("merrow::TtffSummaryDialog", "Cold Start"),
+                                       QT_TRANSLATE_NOOP("merrow::TtffSummaryDialog", "Warm Start"),
+                                       QT_TRANSLATE_NOOP("merrow::TtffSummaryDialog", "Hot Start"),
+                                       QT_TRANSLATE_NOOP("merrow::TtffSummaryDialog", "BBRam test")};
 
 }  // namespace
 
@@ -34,39 +33,38 @@ TtffSummaryDialog::TtffSummaryDialog(const TtffResult& result, QWidget* parent) 
   bold.setBold(true);
   heading->setFont(bold);
 
-  auto* figures = new QGridLayout;
-  figures->setHorizontalSpacing(14);
-  int row = 0;
-  auto add = [&](const QString& caption, const QString& value, const char* name) {
-    figures->addWidget(new QLabel(caption, this), row, 0);
-    figures->addWidget(value_label(value, name, this), row, 1);
-    ++row;
-  };
-  auto seconds = [this](int value) { return tr("%1 s").arg(value); };
-  add(tr("Runs:"), QString::number(s.runs), "runs");
-  add(tr("Failures:"), QString::number(s.failures), "failures");
-  if (s.minimum) {
-    figures->addWidget(new QLabel(tr("Time to first fix of the runs with a fix:"), this), row++, 0, 1, 3);
-    add(tr("Minimum:"), seconds(*s.minimum), "minimum");
-    add(tr("Median:"), seconds(*s.median), "median");
-    add(tr("95th percentile:"), seconds(*s.percentile95), "percentile95");
-    add(tr("Maximum:"), seconds(*s.maximum), "maximum");
-  }
-  figures->setColumnStretch(2, 1);
-
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(heading);
-  layout->addLayout(figures);
+  auto* counts = new QGridLayout;
+  counts->setHorizontalSpacing(14);
+  counts->setColumnStretch(2, 1);
+  add_figure(counts, tr("Reset:"), tr(reset_names[static_cast<int>(result.type)]), "reset");
+  add_figure(counts, tr("Runs:"), QString::number(s.runs), "runs");
+  add_figure(counts, tr("Failed (no fix):"), QString::number(s.failures), "failures");
+  layout->addLayout(counts);
+
   if (s.minimum) {
+    auto* times = new QGroupBox(tr("Time to first fix of the runs with a fix"), this);
+    auto* timesLayout = new QVBoxLayout(times);
+    auto* figures = new QGridLayout;
+    figures->setHorizontalSpacing(14);
+    figures->setColumnStretch(2, 1);
+    auto seconds = [this](int value) { return tr("%1 s").arg(value); };
+    add_figure(figures, tr("Minimum:"), seconds(*s.minimum), "minimum");
+    add_figure(figures, tr("Median:"), seconds(*s.median), "median");
+    add_figure(figures, tr("95th percentile:"), seconds(*s.percentile95), "percentile95");
+    add_figure(figures, tr("Maximum:"), seconds(*s.maximum), "maximum");
+    timesLayout->addLayout(figures);
     auto* note = new QLabel(tr("Median and percentile by nearest rank: each is the time of one run, and 95 % of "
                                "the runs with a fix had it within the 95th percentile."),
-                            this);
+                            times);
     note->setWordWrap(true);
-    layout->addWidget(note);
-    auto* histogram = new TtffHistogramView(this);
+    timesLayout->addWidget(note);
+    timesLayout->addWidget(new QLabel(tr("Runs by seconds to first fix:"), times));
+    auto* histogram = new TtffHistogramView(times);
     histogram->set_runs(ttff_histogram(result.ttffs), s.failures);
-    layout->addWidget(new QLabel(tr("Runs by seconds to first fix:"), this));
-    layout->addWidget(histogram);
+    timesLayout->addWidget(histogram);
+    layout->addWidget(times);
   } else if (s.runs > 0) {
     layout->addWidget(new QLabel(tr("No run got a fix."), this));
   } else {
@@ -84,6 +82,17 @@ TtffSummaryDialog::TtffSummaryDialog(const TtffResult& result, QWidget* parent) 
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TtffSummaryDialog::add_figure(QGridLayout* grid, const QString& caption, const QString& value, const char* name) {
+  const int row = grid->count() / 2;  // two widgets a row
+  grid->addWidget(new QLabel(caption, this), row, 0);
+  auto* label = new QLabel(value, this);
+  label->setObjectName(name);
+  QFont font = label->font();
+  font.setWeight(QFont::DemiBold);
+  label->setFont(font);
+  grid->addWidget(label, row, 1);
 }
 
 QLabel* TtffSummaryDialog::file_line(const QString& text, const char* name) {

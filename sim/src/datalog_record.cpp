@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 
 #include "sim/datalog.h"
 
@@ -64,6 +65,16 @@ LogRecord DecodeLogRecord(const uint8_t* b) {
   r.satellites = b[48];
   r.eventType = b[49];
   return r;
+}
+
+void MakeOdd(LogRecord& r, OddValue kind) {
+  switch (kind) {
+    case OddValue::NanAltitude: r.altitude = std::numeric_limits<float>::quiet_NaN(); break;
+    case OddValue::InfiniteSpeed: r.speedKmh = std::numeric_limits<float>::infinity(); break;
+    case OddValue::LatitudeRange: r.latitude = r.latitude < 0 ? -95.5 : 95.5; break;
+    case OddValue::LongitudeRange: r.longitude = r.longitude < 0 ? -185.5 : 185.5; break;
+    case OddValue::Year100: r.year = static_cast<uint8_t>(100 + r.year % 100); break;
+  }
 }
 
 }  // namespace sim

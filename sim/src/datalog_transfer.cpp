@@ -95,6 +95,13 @@ DatalogTransfer::Step DatalogTransfer::Next(Clock::time_point now) {
       strayEndPlanned_ = false;
       state_ = State::Ended;
       ++counters_.endBlocks;
+      // The end block names the count before the log grew; a later start
+      // at that count finds the new records.
+      if (!growth_.empty()) {
+        counters_.grown = static_cast<uint32_t>(growth_.size());
+        log_.insert(log_.end(), growth_.begin(), growth_.end());
+        growth_.clear();
+      }
       return s;
     }
     if (unacked_ >= kAckWindow) return {};
@@ -123,9 +130,16 @@ DatalogTransfer::Step DatalogTransfer::Next(Clock::time_point now) {
         case TransferFault::StrayEndBlock:
           strayEndPlanned_ = true;
           break;
+        case TransferFault::ShortBlocks:  // kept apart by AddFault, never planned here
+          break;
       }
     }
     Step s{Action::Send, Block(next_)};
+    if (auto left = shortLeft_.find(next_); left != shortLeft_.end()) {
+      s.payload.resize(3 + kShortBlockBytes);
+      ++counters_.shortBlocks;
+      if (--left->second == 0) shortLeft_.erase(left);
+    }
     if (corruptLeft_ > 0) {
       --corruptLeft_;
       s.corrupt = true;
@@ -150,6 +164,10 @@ void DatalogTransfer::AddFault(TransferFault kind, uint32_t atBlock, uint32_t co
     strayEndPlanned_ = true;
     return;
   }
+  if (kind == TransferFault::ShortBlocks) {
+    shortLeft_[atBlock] += std::max<uint32_t>(count, 1);
+    return;
+  }
   planned_.emplace(atBlock, Fault{kind, std::max<uint32_t>(count, 1)});
 }
 
@@ -161,6 +179,7 @@ void DatalogTransfer::SetRandomFaults(const RandomTransferFaults& r) {
 
 void DatalogTransfer::ClearFaults() {
   planned_.clear();
+  shortLeft_.clear();
   random_.reset();
   strayEndPlanned_ = false;
   if (state_ == State::Stalled) state_ = State::Idle;

@@ -14,7 +14,8 @@
 //   line are not sent. A new start restarts the stream at its first block.
 // - Acks outside a stream are ignored; nothing answers an Ack.
 // Faults fire once, when the stream first reaches their block, so a restart
-// from an earlier block goes through.
+// from an earlier block goes through; a short block is short the first N
+// times it is sent.
 #pragma once
 
 #include <algorithm>
@@ -44,6 +45,8 @@ class DatalogTransfer {
   };
 
   void SetLog(std::vector<LogRecord> log) { log_ = std::move(log); }
+  // Records the log gains when the stream first sends its end block.
+  void SetGrowth(std::vector<LogRecord> more) { growth_ = std::move(more); }
   const std::vector<LogRecord>& Log() const { return log_; }
   // What GetDatalogInfo reports; a set override may differ from the log.
   uint32_t ReportedCount() const { return reportedCount_ ? *reportedCount_ : static_cast<uint32_t>(log_.size()); }
@@ -91,6 +94,8 @@ class DatalogTransfer {
   std::deque<Bytes> strays_;  // stray blocks due before the next block
   uint32_t corruptLeft_ = 0;  // blocks still to send with a wrong checksum
   std::multimap<uint32_t, Fault> planned_;
+  std::map<uint32_t, uint32_t> shortLeft_;  // block -> times still to send it short
+  std::vector<LogRecord> growth_;
   bool strayEndPlanned_ = false;
   std::optional<RandomTransferFaults> random_;
   Random rng_{1};

@@ -38,12 +38,19 @@ Receiver::Impl::Impl(ReceiverOptions o)
     : options(std::move(o)), store(ParamStore::FromOptions(options)), session(store, datalog, options),
       out(options.pace), sky(options) {
   TrackOptions track;
-  track.records = options.logRecords;
   track.seed = options.logSeed;
   track.startLatitude = options.startLatitude;
   track.startLongitude = options.startLongitude;
   track.startAltitude = options.startAltitude;
-  datalog.SetLog(GenerateTrack(track));
+  // The growth continues the same trip: the first records are the log's.
+  track.records = std::min(options.logRecords + options.growLogRecords, kLogCapacity);
+  std::vector<LogRecord> log = GenerateTrack(track);
+  for (const OddRecord& odd : options.oddRecords)
+    if (odd.index < log.size()) MakeOdd(log[odd.index], odd.kind);
+  const size_t first = std::min<size_t>(options.logRecords, log.size());
+  datalog.SetGrowth(std::vector<LogRecord>(log.begin() + static_cast<std::ptrdiff_t>(first), log.end()));
+  log.resize(first);
+  datalog.SetLog(std::move(log));
 }
 
 Ms Receiver::Impl::Ttff(ResetKind kind) const {

@@ -86,37 +86,6 @@
     </message>
 </context>
 <context>
-    <name>ConvertToNmeaDialog</name>
-    <message>
-        <source>Convert To NMEA</source>
-        <translation>In NMEA umwandeln</translation>
-    </message>
-    <message>
-        <source>File Name:</source>
-        <translation>Dateiname:</translation>
-    </message>
-    <message>
-        <source>Format:</source>
-        <translation>Format:</translation>
-    </message>
-    <message>
-        <source>NMEA Sentences</source>
-        <translation>NMEA-Sätze</translation>
-    </message>
-    <message>
-        <source>Start</source>
-        <translation>Start</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Stopp</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-</context>
-<context>
     <name>CDataLoggerParameters</name>
     <message>
         <source>Datalog</source>
@@ -454,13 +423,6 @@ Sind Sie sicher?</translation>
     </message>
 </context>
 <context>
-    <name>TavrinApplication</name>
-    <message>
-        <source>Failed to find language resource file</source>
-        <translation>Die Sprachdatei wurde nicht gefunden</translation>
-    </message>
-</context>
-<context>
     <name>ConnectingDialog</name>
     <message>
         <source>Connecting</source>
@@ -473,6 +435,37 @@ Sind Sie sicher?</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>ConvertToNmeaDialog</name>
+    <message>
+        <source>Convert To NMEA</source>
+        <translation>In NMEA umwandeln</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>NMEA Sentences</source>
+        <translation>NMEA-Sätze</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -532,18 +525,6 @@ Sind Sie sicher?</translation>
     <message>
         <source>Complete: %d records</source>
         <translation>Fertig: %d Datensätze</translation>
-    </message>
-    <message>
-        <source>NMEA</source>
-        <translation>NMEA</translation>
-    </message>
-    <message>
-        <source>GPX</source>
-        <translation>GPX</translation>
-    </message>
-    <message>
-        <source>KML</source>
-        <translation>KML</translation>
     </message>
     <message>
         <source>Download &amp; delete</source>
@@ -711,6 +692,90 @@ Bitte den Pfad der Kartenanwendung prüfen.</translation>
         <source>Failed to write to COM%d</source>
         <translation>In COM%d konnte nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>Unknown file format</source>
+        <translation>Unbekanntes Dateiformat</translation>
+    </message>
+    <message>
+        <source>The gap must be 1 to 1440 minutes</source>
+        <translation>Die Lücke muss 1 bis 1440 Minuten lang sein</translation>
+    </message>
+    <message>
+        <source>The week rollover must be 0 to 3</source>
+        <translation>Der Wochenüberlauf muss 0 bis 3 sein</translation>
+    </message>
+    <message>
+        <source>Split:</source>
+        <translation>Aufteilen:</translation>
+    </message>
+    <message>
+        <source>One file</source>
+        <translation>Eine Datei</translation>
+    </message>
+    <message>
+        <source>One file per UTC day</source>
+        <translation>Eine Datei je UTC-Tag</translation>
+    </message>
+    <message>
+        <source>New part after a gap</source>
+        <translation>Neuer Teil nach einer Lücke</translation>
+    </message>
+    <message>
+        <source>Gap (minutes):</source>
+        <translation>Lücke (Minuten):</translation>
+    </message>
+    <message>
+        <source>Week rollover:</source>
+        <translation>Wochenüberlauf:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>+1024 weeks (1 rollover)</source>
+        <translation>+1024 Wochen (1 Überlauf)</translation>
+    </message>
+    <message>
+        <source>+2048 weeks (2 rollovers)</source>
+        <translation>+2048 Wochen (2 Überläufe)</translation>
+    </message>
+    <message>
+        <source>+3072 weeks (3 rollovers)</source>
+        <translation>+3072 Wochen (3 Überläufe)</translation>
+    </message>
+    <message>
+        <source>%d files written</source>
+        <translation>%d Dateien geschrieben</translation>
+    </message>
+    <message>
+        <source>Dates before 2010: the receiver may count weeks from 1999; try a week rollover of %d</source>
+        <translation>Daten vor 2010: Der Empfänger zählt die Wochen womöglich ab 1999; versuchen Sie einen Wochenüberlauf von %d</translation>
+    </message>
+    <message>
+        <source>Altitude (m)</source>
+        <translation>Höhe (m)</translation>
+    </message>
+    <message>
+        <source>Speed (km/h)</source>
+        <translation>Geschwindigkeit (km/h)</translation>
+    </message>
+    <message>
+        <source>No records to draw</source>
+        <translation>Keine Datensätze zum Zeichnen</translation>
+    </message>
+    <message>
+        <source>Reading the file ...</source>
+        <translation>Datei wird gelesen ...</translation>
+    </message>
+    <message>
+        <source>%d records</source>
+        <translation>%d Datensätze</translation>
+    </message>
+    <message>
+        <source>speeding</source>
+        <translation>zu schnell</translation>
+    </message>
 </context>
 <context>
     <name>PasswordDialog</name>
@@ -824,6 +889,48 @@ Möchten Sie das Protokoll wechseln?</translation>
     </message>
 </context>
 <context>
+    <name>TavrinApplication</name>
+    <message>
+        <source>Failed to find language resource file</source>
+        <translation>Die Sprachdatei wurde nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>datalog::CDownloadData</name>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modus:</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <translation>Dateiname:</translation>
+    </message>
+    <message>
+        <source>Progress:</source>
+        <translation>Fortschritt:</translation>
+    </message>
+    <message>
+        <source>Recorded Number:</source>
+        <translation>Anzahl Datensätze:</translation>
+    </message>
+    <message>
+        <source>Remaining Space:</source>
+        <translation>Freier Speicher:</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+</context>
+<context>
     <name>datalog::ConnectToMapDialog</name>
     <message>
         <source>Connect to Map</source>
@@ -876,41 +983,6 @@ Möchten Sie das Protokoll wechseln?</translation>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
-    </message>
-</context>
-<context>
-    <name>datalog::CDownloadData</name>
-    <message>
-        <source>Download</source>
-        <translation>Herunterladen</translation>
-    </message>
-    <message>
-        <source>Mode:</source>
-        <translation>Modus:</translation>
-    </message>
-    <message>
-        <source>File Name:</source>
-        <translation>Dateiname:</translation>
-    </message>
-    <message>
-        <source>Progress:</source>
-        <translation>Fortschritt:</translation>
-    </message>
-    <message>
-        <source>Recorded Number:</source>
-        <translation>Anzahl Datensätze:</translation>
-    </message>
-    <message>
-        <source>Remaining Space:</source>
-        <translation>Freier Speicher:</translation>
-    </message>
-    <message>
-        <source>Start</source>
-        <translation>Start</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Stopp</translation>
     </message>
 </context>
 </TS>

@@ -165,6 +165,21 @@ TEST_F(ProcessingPageTest, ConvertStoresFirstThenChecks) {
   EXPECT_EQ(logic_.StoreAndCheck(), 1);
 }
 
+TEST_F(ProcessingPageTest, ThePictureSeesTheControlsWithoutStoringThem) {
+  ASSERT_EQ(logic_.Create(&page_), 1);
+  At(P::kIdFileName).SetText("other.txt");
+  At(P::kIdDataType).SetSelection(kDataOvertime);
+  At(P::kIdBeginHour).SetSelection(7);
+  At(P::kIdEndMinute).SetSelection(30);
+  EXPECT_EQ(logic_.ChosenFile(), "other.txt");
+  const ProcessingSettings chosen = logic_.ChosenFilter();
+  EXPECT_EQ(chosen.dataType, kDataOvertime);
+  EXPECT_EQ(chosen.beginHour, 7);
+  EXPECT_EQ(chosen.endMinute, 30);
+  EXPECT_EQ(shared_.processing.dataType, kDataAll);
+  EXPECT_NE(LastDatalogFileName(), "other.txt");
+}
+
 class ConvertDialogTest : public ::testing::Test {
  protected:
   ConvertDialogTest()

@@ -272,7 +272,10 @@ TEST(MapFeeder, HeaderWithoutRecordsOrShortFileEnds) {
     ASSERT_TRUE(run.WaitUntil([&] { return out.Count() >= 5; }));
     run.control.state = kPlayStopped;
     run.Wait();
-    EXPECT_EQ(run.control.progress.load(), 20);
+    // 10 % after the first record of a pass, 20 % after the second: the
+    // bar never shows more than the file holds of the count.
+    EXPECT_GE(run.control.progress.load(), 10);
+    EXPECT_LE(run.control.progress.load(), 20);
     EXPECT_GE(records.rewinds, 2);
   }
 }

@@ -7,7 +7,12 @@
 #include <connection/connection_manager.h>
 #include <settings/qt_page.h>
 
+#include <datalog/trip_picture_widget.h>
+#include <datalog/trip_track.h>
+
 #include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +25,10 @@
 #include "datalog_text.h"
 
 #include <page/message_boxes.h>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace datalog_test;
 
@@ -86,50 +95,108 @@ class ProcessingGuiTest : public QObject {
   void convertDialogRunsTheJobAndReportsTheCount() {
     const std::string source = (root_->path() / "trip.txt").string();
     std::vector<datalog::DatalogRecord> records;
-    for (int i = 0; i < 10; ++i) records.push_back(SampleRecord(i));
+    for (int i = 0; i < 10; ++i) {
+      records.push_back(SampleRecord(i));
+      records.back().year = 26;
+    }
     WriteFile(source, FileText(records));
     datalog::SetLastDatalogFileName(source);
 
     connection::CConnectionManager manager;
     CDataProcess page(manager);
     page.Activate();
-    QString target;
-    int progressAtEnd = -1;
-    bool startWasOff = false;
-    connect(&page, &CDataProcess::convertDialogOpened, this, [&](ConvertToNmeaDialog* dialog) {
-      QTimer::singleShot(0, dialog, [&, dialog] {
-        target = Find<QLineEdit>(dialog, datalog::CConvertToNMEAFile::kIdFileName)->text();
-        for (int id : {datalog::CConvertToNMEAFile::kIdRMC, datalog::CConvertToNMEAFile::kIdGLL,
-                       datalog::CConvertToNMEAFile::kIdVTG})
-          Find<QCheckBox>(dialog, id)->setChecked(false);
-        auto* start = Find<QPushButton>(dialog, datalog::CConvertToNMEAFile::kIdStart);
-        QTest::mouseClick(start, Qt::LeftButton);
-        startWasOff = !start->isEnabled();
-      });
-      boxes_.onShow = [&, dialog](const std::string&) {
-        progressAtEnd = Find<QProgressBar>(dialog, datalog::CConvertToNMEAFile::kIdProgress)->value();
-        QTimer::singleShot(0, dialog, [dialog] {
-          QTest::mouseClick(Find<QPushButton>(dialog, datalog::CConvertToNMEAFile::kIdOk), Qt::LeftButton);
-        });
-      };
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, [] {
-      if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
-    });
-    watchdog.start(20000);
+    QPointer<ConvertToNmeaDialog> opened;
+    connect(&page, &CDataProcess::convertDialogOpened, this, [&](ConvertToNmeaDialog* dialog) { opened = dialog; });
     QTest::mouseClick(Find<QPushButton>(&page, datalog::ProcessingLogic::kIdConvert), Qt::LeftButton);
+    // The dialog is open and the page's own loop goes on: no loop of its own.
+    QVERIFY(opened);
+    QVERIFY(opened->isVisible());
+    QCOMPARE(opened->windowModality(), Qt::WindowModal);
+    ConvertToNmeaDialog* dialog = opened;
+    const QString target = Find<QLineEdit>(dialog, datalog::CConvertToNMEAFile::kIdFileName)->text();
+    QCOMPARE(target, QString::fromStdString((root_->path() / "trip.nmea").string()));
+    auto* format = Find<QComboBox>(dialog, datalog::CConvertToNMEAFile::kIdFormat);
+    QCOMPARE(format->count(), 5);
+    QCOMPARE(format->itemText(4), QStringLiteral("GeoJSON"));
+    auto* gap = Find<QLineEdit>(dialog, datalog::CConvertToNMEAFile::kIdGapMinutes);
+    QVERIFY(!gap->isEnabled());
+    Find<QComboBox>(dialog, datalog::CConvertToNMEAFile::kIdSplit)->setCurrentIndex(2);
+    QVERIFY(gap->isEnabled());
+    Find<QComboBox>(dialog, datalog::CConvertToNMEAFile::kIdSplit)->setCurrentIndex(0);
+    for (int id : {datalog::CConvertToNMEAFile::kIdRMC, datalog::CConvertToNMEAFile::kIdGLL,
+                   datalog::CConvertToNMEAFile::kIdVTG})
+      Find<QCheckBox>(dialog, id)->setChecked(false);
+    int progressAtEnd = -1;
+    boxes_.onShow = [&, dialog](const std::string&) {
+      progressAtEnd = Find<QProgressBar>(dialog, datalog::CConvertToNMEAFile::kIdProgress)->value();
+      QTimer::singleShot(0, dialog, [dialog] {
+        QTest::mouseClick(Find<QPushButton>(dialog, datalog::CConvertToNMEAFile::kIdOk), Qt::LeftButton);
+      });
+    };
+    auto* start = Find<QPushButton>(dialog, datalog::CConvertToNMEAFile::kIdStart);
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(!start->isEnabled());
+    // Close deletes the dialog.
+    QTRY_VERIFY_WITH_TIMEOUT(opened.isNull(), 20000);
     boxes_.onShow = nullptr;
 
-    QCOMPARE(target, QString::fromStdString((root_->path() / "trip.nmea").string()));
-    QVERIFY(startWasOff);
     QCOMPARE(boxes_.shown, QStringList{QStringLiteral("Complete: 10 records")});
     QCOMPARE(progressAtEnd, 100);
     const std::string text = ReadFile(target.toStdString());
     QCOMPARE(std::count(text.begin(), text.end(), '\n'), 20L);
     QCOMPARE(std::count(text.begin(), text.end(), '\r'), 20L);
     QVERIFY(!manager.ConvertActive());
+  }
+
+  // The picture reads its file on a worker: a FIFO holds the reader until
+  // the test writes the file into it, so the page's loop is seen turning
+  // while the read is under way, however busy the machine.
+  void pictureIsReadOffTheWindowsThreadAndFollowsTheFilter() {
+    std::vector<datalog::DatalogRecord> records;
+    for (int i = 0; i < 2000; ++i) records.push_back(SampleRecord(i));
+    const std::string text = FileText(records);
+    const std::string fifo = (root_->path() / "trip.txt").string();
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    datalog::SetLastDatalogFileName(fifo);
+
+    connection::CConnectionManager manager;
+    CDataProcess page(manager);
+    page.resize(900, 420);
+    page.show();
+    TripPictureWidget* picture = page.Picture();
+    QSignalSpy changed(picture, &TripPictureWidget::pictureChanged);
+    page.Activate();  // asks for the picture; the reader now waits on the FIFO
+    QVERIFY(picture->Loading());
+    bool turnedWhileLoading = false;
+    QTimer::singleShot(0, this, [&] {
+      turnedWhileLoading = picture->Loading();
+      // The writer's end: opening waits for the reader, which is there.
+      std::ofstream(fifo, std::ios::binary) << text;
+    });
+    QVERIFY(changed.wait(20000));
+    QVERIFY(turnedWhileLoading);
+    QVERIFY(picture->Track());
+    QCOMPARE(picture->Track()->points.size(), size_t{2000});
+    QVERIFY(picture->grab().width() > 0);  // paints the scene
+
+    // A regular file now; the data type "Speeding data" redraws with fewer points.
+    ::unlink(fifo.c_str());
+    WriteFile(fifo, text);
+    Find<QComboBox>(&page, datalog::ProcessingLogic::kIdDataType)->setCurrentIndex(3);
+    QVERIFY(changed.wait(20000));
+    size_t speeding = 0;
+    for (const auto& r : records) speeding += (r.eventType & datalog::kEventSpeeding) != 0;
+    QCOMPARE(picture->Track()->points.size(), speeding);
+
+    // A file that is not there: its message instead of a picture.
+    auto* fileName = Find<QLineEdit>(&page, datalog::ProcessingLogic::kIdFileName);
+    fileName->setText(QString::fromStdString((root_->path() / "none.txt").string()));
+    emit fileName->editingFinished();
+    QVERIFY(changed.wait(20000));
+    QVERIFY(!picture->Track());
+    QCOMPARE(picture->Message(), std::string("Failed to open the source file"));
+    // Nothing was stored by looking: the filter is stored by Convert only.
+    QCOMPARE(datalog::TheDatalogShared().processing.dataType, 0);
   }
 
  private:

@@ -58,7 +58,9 @@ struct Pty {
     path = name;
     ::close(slave);
   }
-  ~Pty() { ::close(master); }
+  ~Pty() {
+    if (master >= 0) ::close(master);
+  }
   // What arrived within ms.
   std::string Drain(int ms) {
     std::string got;
@@ -168,6 +170,19 @@ TEST_F(ConnectToMap, ShowsTheMapSideAndFeedsTheFeedPort) {
   EXPECT_EQ(At(M::kIdProgress).Text(), "100");
   EXPECT_TRUE(At(M::kIdPlay).Enabled());
   EXPECT_TRUE(At(M::kIdSpeed).Enabled());
+}
+
+// The map side hangs up: the feed stops there and the dialog says so.
+TEST_F(ConnectToMap, AFeedPortThatHungUpStopsTheFeedWithItsName) {
+  ASSERT_EQ(logic.Create(&page, &poster), 1);
+  Faster(32);
+  ASSERT_EQ(logic.StartConnect(), 1);  // Auto Replay on: it would go on for ever
+  ASSERT_FALSE(pty.Drain(300).empty());
+  ::close(pty.master);
+  pty.master = -1;
+  ASSERT_TRUE(PumpUntilStopped());
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"Failed to write to COM5"});
+  EXPECT_TRUE(At(M::kIdPlay).Enabled());
 }
 
 TEST_F(ConnectToMap, PauseAndStopFollowTheEnableRules) {

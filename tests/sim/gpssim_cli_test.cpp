@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -76,7 +77,8 @@ TEST(Gpssim, HelpListsTheDatalogOptionsAndBadValuesAreRefused) {
   const std::string text = Program::ReadAll(help.stdoutFd);
   EXPECT_EQ(help.Wait(), 0);
   for (const char* option : {"--records N", "--seed S", "--lose-blocks B[:N]", "--stray-blocks B[:N]",
-                             "--stall-at B", "--drop-link-at B", "--corrupt-blocks B[:N]", "--stray-end-block", "--random-transfer-faults"})
+                             "--stall-at B", "--drop-link-at B", "--corrupt-blocks B[:N]", "--stray-end-block", "--random-transfer-faults",
+                             "--short-block B[:N]", "--odd-record I:KIND", "--grow-log N"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 
   const std::pair<std::vector<std::string>, std::string> refused[] = {
@@ -86,6 +88,11 @@ TEST(Gpssim, HelpListsTheDatalogOptionsAndBadValuesAreRefused) {
       {{"--random-transfer-faults", "1.5"}, "gpssim: bad chance: 1.5"},
       {{"--lat", "95"}, "gpssim: bad latitude: 95"},
       {{"--frobnicate"}, "gpssim: unknown option: --frobnicate"},
+      {{"--odd-record", "5:pink"}, "gpssim: bad odd record: 5:pink"},
+      {{"--odd-record", "5"}, "gpssim: bad odd record: 5"},
+      {{"--odd-record", "12:nan-alt", "--records", "10"}, "gpssim: bad odd record: 12 (the log holds 10 records)"},
+      {{"--records", "65000", "--grow-log", "537"}, "gpssim: bad record count: 65000 and 537 more exceed 65536"},
+      {{"--short-block", "x"}, "gpssim: bad block: x"},
   };
   for (const auto& [args, message] : refused) {
     Program p(args);
@@ -125,6 +132,30 @@ TEST(Gpssim, DatalogOptionsReachTheReceiver) {
   EXPECT_EQ(got[0], want[0]);
   EXPECT_EQ(got[5], want[7]);
   EXPECT_EQ(got.back(), want.back());
+}
+
+TEST(Gpssim, OddLogOptionsReachTheReceiver) {
+  Program p({"--records", "20", "--grow-log", "5", "--odd-record", "2:year-100", "--odd-record", "22:nan-alt",
+             "--short-block", "4", "--epoch-ms", "50", "--quiet"});
+  const std::string line = p.FirstLine();
+  ASSERT_EQ(line.rfind("device: ", 0), 0u) << line;
+  DatalogClient c(line.substr(8));
+  ASSERT_TRUE(c.Login());
+  EXPECT_EQ(c.Info().first, 20u);
+  ASSERT_TRUE(c.StartTransfer(0, 0));
+  std::vector<simtest::Bytes> frames;
+  while (auto f = c.ReadFrame(milliseconds(500))) frames.push_back(*f);
+  ASSERT_EQ(frames.size(), 21u);
+  EXPECT_GE(sim::DecodeLogRecord(frames[2].data() + 3).year, 100);
+  EXPECT_EQ(frames[4].size(), 3u + sim::kShortBlockBytes);
+  EXPECT_EQ(frames[5].size(), 55u);
+  ASSERT_TRUE(c.StopTransfer());
+  EXPECT_EQ(c.Info().first, 25u);
+  ASSERT_TRUE(c.StartTransfer(20, 0));
+  frames.clear();
+  while (auto f = c.ReadFrame(milliseconds(500))) frames.push_back(*f);
+  ASSERT_EQ(frames.size(), 6u);
+  EXPECT_TRUE(std::isnan(sim::DecodeLogRecord(frames[2].data() + 3).altitude));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ const std::vector<Command>& Commands() {
       {"delete-log", datalog::cli::kDeleteLogUsage, true, datalog::cli::CheckDeleteLog,
        RunDatalogCommand<datalog::cli::RunDeleteLog>},
       {"datalog-pages", datalog::cli::kDatalogPagesUsage, false, AnyArguments, RunDatalogPages},
-      {"convert", datalog::cli::kConvertUsage, false, AnyArguments, RunConvert, true},
+      {"convert", datalog::cli::ConvertUsage(), false, AnyArguments, RunConvert, true},
       {"plot", datalog::cli::kPlotUsage, false, AnyArguments, RunPlot},
       {"virtual-pair", datalog::cli::kVirtualPairUsage, false, AnyArguments, RunVirtualPair,
        true},

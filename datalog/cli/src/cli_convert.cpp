@@ -15,9 +15,35 @@
 
 namespace datalog::cli {
 
-const char kConvertUsage[] =
-    "convert SOURCE TARGET [--format nmea|gpx|kml|csv|geojson] [--filter F] [--from HH:MM --to HH:MM]\n"
-    "          [--sentences LIST] [--split day|gap=MINUTES] [--week-rollover 0|1|2|3]";
+namespace {
+
+// The format words and extensions come from the table of formats.
+std::string FormatWords(const char* separator) {
+  std::string words;
+  for (const TrackFormat& f : TrackFormats()) words += (words.empty() ? "" : separator) + std::string(f.name);
+  return words;
+}
+
+std::string Extensions() {
+  std::string list;
+  for (const TrackFormat& f : TrackFormats()) {
+    if (!f.sentences) list += std::string(list.empty() ? "" : ", ") + f.extension;  // NMEA is the default
+    if (f.otherExtension) list += std::string(", ") + f.otherExtension;
+  }
+  return list;
+}
+
+}  // namespace
+
+const char* ConvertUsage() {
+  static const std::string usage = [] {
+    std::string rollovers = "0";
+    for (int n = 1; n <= kMaxWeekRollovers; ++n) rollovers += "|" + std::to_string(n);
+    return "convert SOURCE TARGET [--format " + FormatWords("|") + "] [--filter F] [--from HH:MM --to HH:MM]\n"
+           "          [--sentences LIST] [--split day|gap=MINUTES] [--week-rollover " + rollovers + "]";
+  }();
+  return usage.c_str();
+}
 
 namespace {
 
@@ -25,11 +51,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-const char kHelp[] =
-    "Converts a datalog text file into NMEA sentences, a GPX track, a KML document, CSV\n"
-    "or GeoJSON. No receiver is needed. The last line names the format written.\n"
-    "  --format     nmea, gpx, kml, csv or geojson; default from TARGET's extension\n"
-    "                 (.gpx, .kml, .csv, .geojson or .json), else nmea\n"
+const char kOtherOptions[] =
     "  --filter     all, time, distance, speeding or overtime (default all):\n"
     "                 time, distance, speeding: logged by that trigger\n"
     "                 overtime: logged outside the working time --from .. --to (local time)\n"
@@ -39,6 +61,13 @@ const char kHelp[] =
     "               gap=MINUTES: a new part after a longer gap (a new segment in GPX,\n"
     "                 a new line in KML and GeoJSON, a new file -1, -2 ... in NMEA and CSV)\n"
     "  --week-rollover N  add N x 1024 weeks (7168 days) to every date written\n";
+
+std::string Help() {
+  return "Converts a datalog text file into NMEA sentences, a GPX track, a KML document, CSV\n"
+         "or GeoJSON. No receiver is needed. The last line names the format written.\n"
+         "  --format     " + TrackFormatNames() + "; default from TARGET's extension\n"
+         "                 (" + Extensions() + "), else nmea\n" + kOtherOptions;
+}
 
 // "day" or "gap=MINUTES".
 bool ParseSplit(const std::string& text, SplitRule* split) {
@@ -58,7 +87,7 @@ bool ParseSplit(const std::string& text, SplitRule* split) {
 }
 
 int Usage(std::ostream& err, const std::string& problem) {
-  err << "tavrinctl convert: " << problem << "\nusage: tavrinctl " << kConvertUsage << "\n";
+  err << "tavrinctl convert: " << problem << "\nusage: tavrinctl " << ConvertUsage() << "\n";
   return kExitUsage;
 }
 
@@ -73,7 +102,7 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      out << "usage: tavrinctl " << kConvertUsage << "\n" << kHelp;
+      out << "usage: tavrinctl " << ConvertUsage() << "\n" << Help();
       return kExitOk;
     }
     const bool takesValue = a == "--format" || a == "--filter" || a == "--from" || a == "--to" ||

@@ -69,16 +69,25 @@ int ProcessingLogic::FilterEventChanged() {
   return 1;
 }
 
-int ProcessingLogic::StoreAndCheck() {
-  if (!page_) return 0;
-  const std::string fileName = C(kIdFileName)->Text();
-  SetLastDatalogFileName(fileName);
-  ProcessingSettings& s = shared_.processing;
+std::string ProcessingLogic::ChosenFile() const { return page_ ? C(kIdFileName)->Text() : std::string(); }
+
+ProcessingSettings ProcessingLogic::ChosenFilter() const {
+  ProcessingSettings s;
+  if (!page_) return s;
   s.dataType = Index(C(kIdDataType));
   s.beginHour = Index(C(kIdBeginHour));
   s.beginMinute = Index(C(kIdBeginMinute));
   s.endHour = Index(C(kIdEndHour));
   s.endMinute = Index(C(kIdEndMinute));
+  return s;
+}
+
+int ProcessingLogic::StoreAndCheck() {
+  if (!page_) return 0;
+  const std::string fileName = C(kIdFileName)->Text();
+  SetLastDatalogFileName(fileName);
+  ProcessingSettings& s = shared_.processing;
+  s = ChosenFilter();
   if (fileName.empty()) {
     page_->Messages().Show(Tr(kTextInputFileName));
     return 0;

@@ -1,6 +1,8 @@
 #include <datalog/datalog_pages.h>
 
 #include <datalog/datalog_texts.h>
+#include <datalog/track_texts.h>
+#include <datalog/trip_picture_widget.h>
 
 #include <connection/connection_manager.h>
 #include <page/message_boxes.h>
@@ -82,6 +84,26 @@ ConvertToNmeaDialog::ConvertToNmeaDialog(connection::CConnectionManager& manager
   layout->addLayout(formatRow);
   qtPage->Add(CConvertToNMEAFile::kIdFormat, format);
 
+  auto* partsRow = new QHBoxLayout;
+  auto* split = new QComboBox;
+  auto* gap = new QLineEdit;
+  gap->setMaximumWidth(60);
+  auto* rollover = new QComboBox;
+  partsRow->addWidget(new QLabel(QString::fromStdString(datalog::Tr(datalog::kTextSplit))));
+  partsRow->addWidget(split);
+  partsRow->addWidget(new QLabel(QString::fromStdString(datalog::Tr(datalog::kTextGapMinutes))));
+  partsRow->addWidget(gap);
+  partsRow->addStretch();
+  layout->addLayout(partsRow);
+  auto* rolloverRow = new QHBoxLayout;
+  rolloverRow->addWidget(new QLabel(QString::fromStdString(datalog::Tr(datalog::kTextWeekRollover))));
+  rolloverRow->addWidget(rollover);
+  rolloverRow->addStretch();
+  layout->addLayout(rolloverRow);
+  qtPage->Add(CConvertToNMEAFile::kIdSplit, split);
+  qtPage->Add(CConvertToNMEAFile::kIdGapMinutes, gap);
+  qtPage->Add(CConvertToNMEAFile::kIdRollover, rollover);
+
   auto* sentences = new QGroupBox(tr("NMEA Sentences"));
   auto* boxes = new QHBoxLayout(sentences);
   const struct {
@@ -120,6 +142,7 @@ ConvertToNmeaDialog::ConvertToNmeaDialog(connection::CConnectionManager& manager
   connect(browse, &QPushButton::clicked, this,
           [this] { TraceFailure(m_ConvertToNMEA.ChooseFileName(), "m_ConvertToNMEA.ChooseFileName"); });
   connect(format, &QComboBox::currentIndexChanged, this, [this] { m_ConvertToNMEA.FormatChanged(); });
+  connect(split, &QComboBox::currentIndexChanged, this, [this] { m_ConvertToNMEA.SplitChanged(); });
   connect(start, &QPushButton::clicked, this,
           [this] { TraceFailure(m_ConvertToNMEA.StartConvert(), "m_ConvertToNMEA.StartConvert"); });
   connect(stop, &QPushButton::clicked, this,
@@ -146,7 +169,13 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
       keepAlive_([&manager] { manager.m_CMDMsg.DatalogAck(); }) {
   page::InstallQtTranslator();
   setObjectName(QStringLiteral("processingContent"));
-  auto* layout = new QVBoxLayout(this);
+  // The controls on the left, the picture of the trip beside them.
+  auto* columns = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout;
+  columns->addLayout(layout, 0);
+  picture_ = new TripPictureWidget;
+  picture_->setMinimumSize(360, 280);
+  columns->addWidget(picture_, 1);
 
   auto* fileRow = new QHBoxLayout;
   auto* fileName = new QLineEdit;
@@ -196,11 +225,20 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
   page_->Add(ProcessingLogic::kIdConvert, convert);
   page_->Add(ProcessingLogic::kIdConnect, connectMap);
 
-  connect(browse, &QPushButton::clicked, this,
-          [this] { TraceFailure(m_ProcessData.ChooseSourceFile(), "m_ProcessData.ChooseSourceFile"); });
+  connect(browse, &QPushButton::clicked, this, [this] {
+    TraceFailure(m_ProcessData.ChooseSourceFile(), "m_ProcessData.ChooseSourceFile");
+    RedrawPicture();
+  });
+  connect(fileName, &QLineEdit::editingFinished, this, &CDataProcess::RedrawPicture);
   connect(dataType, &QComboBox::currentIndexChanged, this, [this] {
     if (created_) TraceFailure(m_ProcessData.FilterEventChanged(), "m_ProcessData.FilterEventChanged");
+    RedrawPicture();
   });
+  // The working time filters "Overtime data" only.
+  for (QComboBox* time : {beginHour, beginMinute, endHour, endMinute})
+    connect(time, &QComboBox::currentIndexChanged, this, [this] {
+      if (m_ProcessData.ChosenFilter().dataType == datalog::kDataOvertime) RedrawPicture();
+    });
   connect(convert, &QPushButton::clicked, this, &CDataProcess::OpenConvert);
   connect(connectMap, &QPushButton::clicked, this, &CDataProcess::OpenConnect);
 }
@@ -209,11 +247,18 @@ CDataProcess::~CDataProcess() = default;
 
 void CDataProcess::Activate() {
   if (!created_) {
-    created_ = true;
     TraceFailure(m_ProcessData.Create(page_), "m_ProcessData.Create");
-    return;
+    created_ = true;
+  } else {
+    TraceFailure(m_ProcessData.UpdateUI(), "m_ProcessData.UpdateUI");
   }
-  TraceFailure(m_ProcessData.UpdateUI(), "m_ProcessData.UpdateUI");
+  // The file may be new since the page was last shown (a download).
+  RedrawPicture();
+}
+
+void CDataProcess::RedrawPicture() {
+  if (!created_) return;  // the lists are being filled
+  picture_->ShowFile(m_ProcessData.ChosenFile(), m_ProcessData.ChosenFilter());
 }
 
 void CDataProcess::SetConnectHandler(std::function<void()> openConnectDialog) {
@@ -223,9 +268,13 @@ void CDataProcess::SetConnectHandler(std::function<void()> openConnectDialog) {
 
 void CDataProcess::OpenConvert() {
   if (!m_ProcessData.StoreAndCheck()) return;
-  ConvertToNmeaDialog dialog(manager_, keepAlive_, this);
-  emit convertDialogOpened(&dialog);
-  dialog.exec();
+  // Window-modal without an event loop of its own: the page's thread goes on
+  // with its usual loop, and the dialog goes when it is closed.
+  auto* dialog = new ConvertToNmeaDialog(manager_, keepAlive_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  emit convertDialogOpened(dialog);
+  dialog->open();
 }
 
 void CDataProcess::OpenConnect() {

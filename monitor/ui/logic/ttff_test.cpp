@@ -91,6 +91,7 @@ void TtffTest::start(const TestPlan& plan) {
 
   ttffs_.clear();
   result_ = {};
+  result_.type = plan_.type;
   std::error_code ec;
   const std::filesystem::path logPath = std::filesystem::absolute(plan_.logPath, ec);
   result_.logPath = ec ? plan_.logPath : logPath.string();

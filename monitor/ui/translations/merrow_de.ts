@@ -376,14 +376,6 @@ Position, Satelliten und Zeit bis zur ersten Positionsbestimmung.</translation>
         <translation>Durchläufe:</translation>
     </message>
     <message>
-        <source>Failures:</source>
-        <translation>Ohne Fix:</translation>
-    </message>
-    <message>
-        <source>Time to first fix of the runs with a fix:</source>
-        <translation>Zeit bis zum ersten Fix der Durchläufe mit Fix:</translation>
-    </message>
-    <message>
         <source>Minimum:</source>
         <translation>Minimum:</translation>
     </message>
@@ -430,6 +422,34 @@ Position, Satelliten und Zeit bis zur ersten Positionsbestimmung.</translation>
     <message>
         <source>The CSV file %1 could not be written.</source>
         <translation>Die CSV-Datei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Cold Start</source>
+        <translation>Kaltstart</translation>
+    </message>
+    <message>
+        <source>Warm Start</source>
+        <translation>Warmstart</translation>
+    </message>
+    <message>
+        <source>Hot Start</source>
+        <translation>Heißstart</translation>
+    </message>
+    <message>
+        <source>BBRam test</source>
+        <translation>BBRam-Test</translation>
+    </message>
+    <message>
+        <source>Reset:</source>
+        <translation>Neustart:</translation>
+    </message>
+    <message>
+        <source>Failed (no fix):</source>
+        <translation>Ohne Fix:</translation>
+    </message>
+    <message>
+        <source>Time to first fix of the runs with a fix</source>
+        <translation>Zeit bis zum ersten Fix der Durchläufe mit Fix</translation>
     </message>
 </context>
 <context>

@@ -66,7 +66,27 @@ enum class TransferFault {
   Stall,          // the stream falls silent until the next start command
   DropLink,       // the line goes down (final, as Receiver::DropLink)
   StrayEndBlock,  // the short end block carries another index (block ignored)
+  ShortBlocks,    // block atBlock goes out with only kShortBlockBytes of its
+                  // record the first count times the stream sends it, then whole
 };
+
+// Record bytes in a block sent short (a damaged block of the receiver).
+inline constexpr size_t kShortBlockBytes = 20;
+
+// Values a record can hold that no fix has: for tests of what reads the log.
+enum class OddValue {
+  NanAltitude,    // altitude not a number
+  InfiniteSpeed,  // speed +infinity
+  LatitudeRange,  // latitude beyond +-90 degrees
+  LongitudeRange, // longitude beyond +-180 degrees
+  Year100,        // year byte of 100 or more
+};
+struct OddRecord {
+  uint32_t index = 0;
+  OddValue kind = OddValue::NanAltitude;
+};
+// Puts the odd value into the record; the other fields stay.
+void MakeOdd(LogRecord& r, OddValue kind);
 
 // Faults drawn at random as the stream goes, for fault-tolerance runs.
 struct RandomTransferFaults {
@@ -82,6 +102,8 @@ struct TransferCounters {
   uint32_t starts = 0, stops = 0, acks = 0;
   uint32_t blocksSent = 0, endBlocks = 0;  // data blocks and end blocks on their way
   uint32_t lost = 0, strays = 0, stalls = 0, corrupted = 0;
+  uint32_t shortBlocks = 0;  // blocks sent short
+  uint32_t grown = 0;        // records the log gained after its first end block
 };
 
 }  // namespace sim

@@ -103,6 +103,13 @@ struct ReceiverOptions {
   // kLogCapacity) starting at the start point; the seed picks the trip.
   uint32_t logRecords = 0;
   uint32_t logSeed = 1;
+  // Records of the log that hold a value no fix has (an index may name a
+  // record of the growth below; indexes past both are ignored).
+  std::vector<OddRecord> oddRecords;
+  // The log grows by this many records of the same trip when its block
+  // stream first sends the end block: a log that grew during, or since, a
+  // download. logRecords plus these stay within kLogCapacity.
+  uint32_t growLogRecords = 0;
 };
 
 // Faults applied to configuration-protocol replies.
@@ -193,7 +200,8 @@ class Receiver {
   void ReportRecordCount(std::optional<uint32_t> count);
   TransferCounters DatalogTransferCounters() const;
   // Fires kind when the block stream first reaches block atBlock (count:
-  // blocks lost, or stray blocks sent; StrayEndBlock ignores both).
+  // blocks lost, or stray blocks sent; StrayEndBlock ignores both). A
+  // ShortBlocks fault sends the block short count times, then whole.
   void InjectTransferFault(TransferFault kind, uint32_t atBlock, uint32_t count = 1);
   // Faults drawn as the stream goes; ClearFaults ends them.
   void SetRandomTransferFaults(const RandomTransferFaults& faults);

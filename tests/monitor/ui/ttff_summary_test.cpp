@@ -34,6 +34,7 @@ bool shows_text(const QWidget& w, const QString& text) {
 
 TtffResult ten_runs_two_failed() {
   TtffResult result;
+  result.type = ResetType::Warm;
   result.ttffs = {42, 31, 57, 38, 40, 33, 45, 36, 39, 120};
   result.summary = summarize_ttffs(result.ttffs, 2);
   result.logPath = "/home/user/tests/gpsApiTest.txt";
@@ -46,6 +47,7 @@ TEST(TtffSummaryDialog, FiguresHistogramAndFiles) {
   TtffSummaryDialog dialog(ten_runs_two_failed());
   EXPECT_EQ(dialog.windowTitle(), "TTFF Test");
   EXPECT_EQ(text_of(dialog, "ended"), "The TTFF test has ended.");
+  EXPECT_EQ(text_of(dialog, "reset"), "Warm Start");
   EXPECT_EQ(text_of(dialog, "runs"), "12");
   EXPECT_EQ(text_of(dialog, "failures"), "2");
   EXPECT_EQ(text_of(dialog, "minimum"), "31 s");

@@ -10,7 +10,8 @@
 
 namespace datalog::cli {
 
-extern const char kConvertUsage[];
+// The synopsis; its format words come from the table of formats.
+const char* ConvertUsage();
 
 // 0 done ("Complete: N records", with a split a line per file, then the
 // format), 1 a file could not be read or written

@@ -9,6 +9,8 @@
 
 #include <page/page_controls.h>
 
+#include <string>
+
 namespace datalog {
 
 class ProcessingLogic {
@@ -40,6 +42,10 @@ class ProcessingLogic {
   // The Convert and Connect buttons: stores what the controls say (even
   // when a check then fails) and checks it. 1 when the dialog may open.
   int StoreAndCheck();
+  // What the controls say now, stored nowhere: the file and the filter the
+  // page's picture of the trip shows.
+  std::string ChosenFile() const;
+  ProcessingSettings ChosenFilter() const;
 
  private:
   page::IControl* C(int id) const;

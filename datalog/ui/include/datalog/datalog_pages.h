@@ -20,6 +20,7 @@ namespace settings {
 class QtPage;
 }
 class QProgressBar;
+class TripPictureWidget;
 
 namespace datalog {
 class QtFileDialogs;
@@ -66,6 +67,8 @@ class CDataProcess : public QWidget {
   // The datalog keep-alive the conversion sends while connected (the
   // receiver's DatalogAck unless replaced).
   void SetKeepAlive(std::function<void()> keepAlive) { keepAlive_ = std::move(keepAlive); }
+  // The picture of the chosen file's trip.
+  TripPictureWidget* Picture() const { return picture_; }
 
  private:
   // Before the logic, which keeps a reference to it.
@@ -76,14 +79,18 @@ class CDataProcess : public QWidget {
 
  signals:
   // The Convert To NMEA dialog was opened (tests answer it through this).
+  // It is window-modal and deletes itself when closed.
   void convertDialogOpened(ConvertToNmeaDialog* dialog);
 
  private:
   void OpenConvert();
   void OpenConnect();
+  // Asks for the picture of what the controls name now.
+  void RedrawPicture();
 
   connection::CConnectionManager& manager_;
   settings::QtPage* page_;
+  TripPictureWidget* picture_;
   bool created_ = false;
   std::function<void()> openConnect_;
   std::function<void()> keepAlive_;

@@ -8,6 +8,7 @@
 
 #include <monitor/logic/ttff_test.h>
 
+class QGridLayout;
 class QLabel;
 
 namespace merrow {
@@ -19,6 +20,8 @@ class TtffSummaryDialog : public QDialog {
   explicit TtffSummaryDialog(const TtffResult& result, QWidget* parent = nullptr);
 
  private:
+  // A row of caption and value, the value found by its name.
+  void add_figure(QGridLayout* grid, const QString& caption, const QString& value, const char* name);
   // A line naming a file by its full path, which the user can select and copy.
   QLabel* file_line(const QString& text, const char* name);
 };

@@ -50,6 +50,7 @@ struct TestPlan {
 
 // How the last test went, for the window that tells the user at its end.
 struct TtffResult {
+  ResetType type = ResetType::Cold;  // of every run
   TtffSummary summary;
   std::vector<int> ttffs;   // seconds, of the runs that got a fix, in run order
   std::string logPath;      // absolute
