@@ -202,9 +202,11 @@ TEST_F(ConversionTest, OddAndUnreadableRecordsCostThemselvesAlone) {
   const size_t block = text.find("Record: 41\n");
   text.replace(text.find("Hour:", block), 5, "Hours:");  // unreadable
   WriteFile(Path("trip.txt"), text);
-  for (OutputFormat format : {OutputFormat::kNmea, OutputFormat::kGpx, OutputFormat::kKml}) {
+  for (const char* name : {"nmea", "gpx", "kml", "csv", "geojson"}) {
+    const TrackFormat* format = FindTrackFormat(name);
+    ASSERT_NE(format, nullptr) << name;
     Conversion conversion;
-    ASSERT_EQ(conversion.Prepare(Request(Path("trip.txt"), kSentenceGGA, format), nullptr), Conversion::kReady);
+    ASSERT_EQ(conversion.Prepare(Request(Path("trip.txt"), kSentenceGGA, *format), nullptr), Conversion::kReady);
     EXPECT_EQ(conversion.Run(0, {}), 200);
     const ConvertCounts counts = conversion.Counts();
     EXPECT_EQ(counts.written, 197);

@@ -75,7 +75,7 @@ TEST_F(DownloadRobustTest, OddRecordsAreWrittenAsTheReaderTakesThemBack) {
   datalog::ConvertRequest request;
   request.source = path;
   request.target = (root.path() / "trip.gpx").string();
-  request.format = datalog::OutputFormat::kGpx;
+  request.format = datalog::FindTrackFormat("gpx");
   datalog::Conversion conversion;
   ASSERT_EQ(conversion.Prepare(request, nullptr), datalog::Conversion::kReady);
   EXPECT_EQ(conversion.Run(0, {}), 200);
