@@ -32,7 +32,8 @@ TEST_F(DownloadTest, CreateFillsTheModesAndShowsTheStartState) {
   StartReceiver(Track(1));
   auto& mode = At(CDownload::kIdMode);
   EXPECT_EQ(mode.Items(), (std::vector<std::string>{"Download & delete", "Download only",
-                                                    "Delete only", "Query datalog info"}));
+                                                    "Delete only", "Query datalog info",
+                                                    "Download new data"}));
   EXPECT_EQ(mode.Selection(), 0);
   EXPECT_EQ(At(CDownload::kIdPercent).Text(), "0 %");
   EXPECT_EQ(At(CDownload::kIdRecorded).Text(), "0");

@@ -113,8 +113,7 @@ std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds, u
   char line[160];
   std::snprintf(line, sizeof line, "[%s] %u/%u records %3d %%  ", bar.c_str(), received, recorded,
                 percent);
-  return line + PaceText(received > from ? received - from : 0,
-                         recorded > received ? recorded - received : 0, seconds);
+  return line + PaceText(received > from ? received - from : 0, (long long)recorded - received, seconds);
 }
 
 int RunLogInfo(connection::CConnectionManager& manager, const std::vector<std::string>& args,

@@ -56,10 +56,10 @@ double SteadySeconds() {
 
 }  // namespace
 
-std::string PaceText(uint32_t done, uint32_t left, double seconds) {
+std::string PaceText(uint32_t done, long long left, double seconds) {
   const double rate = seconds > 0 ? done / seconds : 0.0;
   char time[32] = "--:--";
-  if (rate > 0) {
+  if (rate > 0 && left >= 0) {
     const long s = long(left / rate + 0.5);
     std::snprintf(time, sizeof time, "%02ld:%02ld", s / 60, s % 60);
   }
@@ -269,8 +269,7 @@ int CDownload::StartTransfer() {
         paceStart_ = now;
         paceFrom_ = received;
       } else {
-        paceText_ = PaceText(received - paceFrom_, recorded_ > received ? recorded_ - received : 0,
-                             now - paceStart_);
+        paceText_ = PaceText(received - paceFrom_, (long long)recorded_ - received, now - paceStart_);
         if (pace_) pace_->SetText(paceText_);
       }
       if (progressObserver_) progressObserver_(percent, received);

@@ -47,8 +47,8 @@ inline constexpr uint32_t kTransferBaud = 57600;
 
 // "92.9 rec/s  07:36 left": the records per second of `done` records in
 // `seconds`, and the time the `left` ones take at that rate ("--:--" until
-// there is a rate).
-std::string PaceText(uint32_t done, uint32_t left, double seconds);
+// there is a rate, and when more came than were announced: `left` below 0).
+std::string PaceText(uint32_t done, long long left, double seconds);
 
 class CDownload {
  public:
