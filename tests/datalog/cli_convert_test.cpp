@@ -183,7 +183,9 @@ TEST_F(ConvertCommandTest, InterruptStopsAndLeavesAWholeTarget) {
   EXPECT_GE(points, 1u);
   EXPECT_LT(points, 12u);
   EXPECT_EQ(out_.str(), "Complete: " + std::to_string(points) + " records\nFormat: GPX\n");
-  EXPECT_EQ(err_.str(), "");  // a stopped run says nothing of the count line
+  // A stopped run says nothing of the count line; the sample's dates of 2004
+  // still bring the rollover hint.
+  EXPECT_EQ(err_.str(), "Dates before 2010: the receiver may count weeks from 1999; try --week-rollover 1\n");
 }
 
 // One unreadable block among the records: said, and none after it lost;
@@ -194,8 +196,10 @@ TEST_F(ConvertCommandTest, SkippedBlocksAndAWrongCountLineAreSaid) {
   text.replace(text.find("000012"), 6, "000000");
   WriteFile(source_, text);
   EXPECT_EQ(Run({"--sentences", "gga", source_, Path("s.nmea")}), 0);
-  EXPECT_EQ(out_.str(), "Complete: 12 records, 11 written, 1 unreadable record skipped\n");
-  EXPECT_EQ(err_.str(), "The count line of the file says 0 records, but it holds 12\n");
+  EXPECT_EQ(out_.str(), "Complete: 12 records, 11 written, 1 unreadable record skipped\nFormat: NMEA\n");
+  EXPECT_EQ(err_.str(),
+            "The count line of the file says 0 records, but it holds 12\n"
+            "Dates before 2010: the receiver may count weeks from 1999; try --week-rollover 1\n");
   const std::string nmea = ReadFile(Path("s.nmea"));
   EXPECT_EQ(std::count(nmea.begin(), nmea.end(), '\n'), 2 * 11);
 }
