@@ -7,6 +7,8 @@
 #include <connection/connection_manager.h>
 
 #include <QApplication>
+#include "src/app_icon.h"
+
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
@@ -14,7 +16,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tavrin"));
   QApplication::setDesktopFileName(QStringLiteral("tavrin"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrin/tavrin.svg")));
+  QApplication::setWindowIcon(TavrinIcon());
 
   if (QApplication::arguments().contains(QStringLiteral("--datalog-pages")))
     CMainDlg::ShowDatalogPages();

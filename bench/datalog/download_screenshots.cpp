@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
     sheet.move(20, 20);
     sheet.show();
     Pump(300);
-    if (manager.Connect(3, 57600) != 1) return 1;
+    int connected = -1;
+    manager.Connect(3, 57600, [&connected](int result) { connected = result; });
+    if (!PumpUntil([&connected] { return connected >= 0; }, 30000) || connected != 1) return 1;
     auto* page = sheet.DownloadPage();
     sheet.Tabs()->setCurrentIndex(sheet.Tabs()->indexOf(sheet.Pages()[6]));
     auto* mode = qobject_cast<QComboBox*>(page->ControlWidget(datalog::CDownload::kIdMode));

@@ -2,7 +2,10 @@
 // against the smallest Qt Widgets window as the baseline. Each program runs
 // several times on a prepared machine root; the figures are medians.
 //
-//   tavrin_startup_bench [runs]
+//   tavrin_startup_bench [runs] [other tavrin]
+//
+// Given another tavrin (an earlier build), it is measured in the same run
+// and compared too.
 //
 // Runs offscreen unless QT_QPA_PLATFORM is set (e.g. xcb under xvfb-run).
 #include <plat/machine.h>
@@ -117,37 +120,58 @@ Summary Measure(const char* program, int runs) {
   return {Median(wall), Median(inside), Median(rssPaint), Median(rssSettled), int(wall.size())};
 }
 
+// A machine root of its own with the settings present: no message box
+// waits at start, and no running tavrin of the user is asked instead. Each
+// program gets a fresh one, so that one cannot wait on what another left.
+bool PrepareRoot(std::filesystem::path* root) {
+  char pattern[] = "/tmp/tavrin-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return false;
+  *root = pattern;
+  setenv(plat::kRootVariable, pattern, 1);
+  auto key = plat::RegKey::Create("SOFTWARE\\Tavrin\\Options");
+  return key && key->SetDword("ComPort", 1) && key->SetString("MapApp", "");
+}
+
+Summary MeasureOnItsOwnRoot(const char* program, int runs) {
+  std::filesystem::path root;
+  if (!PrepareRoot(&root)) return {-1, -1, -1, -1, 0};
+  const Summary s = Measure(program, runs);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-
-  // A machine root of its own with the settings present: no message box
-  // waits at start, and no running tavrin of the user is asked instead.
-  char pattern[] = "/tmp/tavrin-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  const std::filesystem::path root = pattern;
-  setenv(plat::kRootVariable, pattern, 1);
-  auto key = plat::RegKey::Create("SOFTWARE\\Tavrin\\Options");
-  if (!key || !key->SetDword("ComPort", 1) || !key->SetString("MapApp", "")) return 1;
   setenv("ORLETTA_BENCH", "1", 1);
   setenv("ORLETTA_LANG", "en", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_LOGGING_RULES", "*.warning=false", 0);
 
-  const Summary tavrin = Measure(TAVRIN_BINARY, runs);
-  const Summary bare = Measure(BARE_WINDOW_BINARY, runs);
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
+  const char* otherBinary = argc > 2 ? argv[2] : nullptr;
+  const Summary tavrin = MeasureOnItsOwnRoot(TAVRIN_BINARY, runs);
+  const Summary bare = MeasureOnItsOwnRoot(BARE_WINDOW_BINARY, runs);
+  const Summary other = otherBinary ? MeasureOnItsOwnRoot(otherBinary, runs) : Summary{-1, -1, -1, -1, 0};
 
   std::printf("platform %s, %d runs each (medians)\n", getenv("QT_QPA_PLATFORM"), runs);
   std::printf("%-12s %10s %14s %12s %14s\n", "program", "start ms", "main->paint ms",
               "RSS kB", "RSS +0.5 s kB");
-  for (const auto& [name, s] : {std::pair{"tavrin", tavrin}, std::pair{"bare window", bare}})
+  std::vector<std::pair<const char*, Summary>> rows = {{"tavrin", tavrin}, {"bare window", bare}};
+  if (otherBinary) rows.push_back({"other tavrin", other});
+  for (const auto& [name, s] : rows)
     std::printf("%-12s %10.1f %14.1f %12.0f %14.0f  (%d good)\n", name, s.wallMs, s.insideMs,
                 s.rssPaintKb, s.rssSettledKb, s.good);
-  if (tavrin.good && bare.good)
-    std::printf("ratio tavrin/bare: start %.2f, memory %.2f\n", tavrin.wallMs / bare.wallMs,
-                tavrin.rssSettledKb / bare.rssSettledKb);
+  auto compare = [&bare](const char* name, const Summary& s) {
+    std::printf("%s/bare: start %.2f, memory %.2f (+%.1f MB)\n", name, s.wallMs / bare.wallMs,
+                s.rssSettledKb / bare.rssSettledKb, (s.rssSettledKb - bare.rssSettledKb) / 1024.0);
+  };
+  if (tavrin.good && bare.good) compare("ratio tavrin", tavrin);
+  if (other.good && bare.good) {
+    compare("ratio other tavrin", other);
+    std::printf("tavrin/other tavrin: start %.2f, memory %.2f (%+.1f MB)\n", tavrin.wallMs / other.wallMs,
+                tavrin.rssSettledKb / other.rssSettledKb, (tavrin.rssSettledKb - other.rssSettledKb) / 1024.0);
+  }
   return tavrin.good ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "about_page.h"
+#include "app_icon.h"
 
 #include <connection/connection_manager.h>
 
@@ -10,7 +11,7 @@ CAbout::CAbout(const connection::CConnectionManager& manager, QWidget* parent)
     : SheetPage(parent), manager_(manager) {
   setObjectName(QStringLiteral("aboutPage"));
   auto* icon = new QLabel(this);
-  icon->setPixmap(QIcon(QStringLiteral(":/tavrin/tavrin.svg")).pixmap(64, 64));
+  icon->setPixmap(TavrinIcon().pixmap(64, 64));
   icon->setAlignment(Qt::AlignCenter);
   buildDate_ = new QLabel(this);
   buildDate_->setObjectName(QStringLiteral("buildDateText"));

@@ -28,30 +28,18 @@ ConnectingDialog::ConnectingDialog(QWidget* parent) : QDialog(parent) {
   setMinimumWidth(220);
 }
 
-void ConnectingDialog::Begin() {
-  ++round_;
-  outcome_ = Outcome::kPending;
+void ConnectingDialog::Begin(std::function<void()> cancel) {
+  cancel_ = std::move(cancel);
+  open();  // modal to the window, without a loop of its own
 }
 
-connection::WaitResult ConnectingDialog::Run() {
-  if (outcome_ == Outcome::kPending) exec();
-  return outcome_ == Outcome::kClosedByWorker ? connection::WaitResult::kClosedByWorker
-                                              : connection::WaitResult::kCancelled;
-}
-
-void ConnectingDialog::RequestClose() {
-  const unsigned round = round_.load();
-  QMetaObject::invokeMethod(
-      this, [this, round] { OnCloseRequest(round); }, Qt::QueuedConnection);
-}
-
-void ConnectingDialog::reject() {
-  if (outcome_ == Outcome::kPending) outcome_ = Outcome::kCancelled;
-  QDialog::reject();
-}
-
-void ConnectingDialog::OnCloseRequest(unsigned round) {
-  if (round != round_.load() || outcome_ != Outcome::kPending) return;
-  outcome_ = Outcome::kClosedByWorker;
+void ConnectingDialog::End() {
+  cancel_ = nullptr;
   if (isVisible()) accept();
+}
+
+// The dialog stays until the attempt's result closes it, so that nothing
+// starts on a link that is still being given up.
+void ConnectingDialog::reject() {
+  if (auto cancel = cancel_) cancel();
 }

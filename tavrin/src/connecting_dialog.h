@@ -1,13 +1,13 @@
-// The modal "Connecting" wait. The connection or scan thread ends it through
-// RequestClose(), which only posts a queued call to the user-interface
-// thread; the user ends it with Cancel.
+// The "Connecting" wait: shown window-modal while an attempt's request runs
+// on the link's owner, and closed when its result comes back. Cancel asks
+// the manager to abort the attempt; the result that follows closes it.
 #pragma once
 
 #include <connection/connection_ui.h>
 
 #include <QDialog>
 
-#include <atomic>
+#include <functional>
 
 class ConnectingDialog : public QDialog, public connection::IConnectingWait {
   Q_OBJECT
@@ -15,19 +15,11 @@ class ConnectingDialog : public QDialog, public connection::IConnectingWait {
  public:
   explicit ConnectingDialog(QWidget* parent = nullptr);
 
-  void Begin() override;
-  connection::WaitResult Run() override;
-  void RequestClose() override;  // any thread
+  void Begin(std::function<void()> cancel) override;
+  void End() override;
 
   void reject() override;  // Cancel, Escape, the window's close
 
  private:
-  enum class Outcome { kPending, kClosedByWorker, kCancelled };
-  void OnCloseRequest(unsigned round);
-
-  // Which wait a close request belongs to; a request of an earlier wait that
-  // arrives late must not end the current one.
-  std::atomic<unsigned> round_{0};
-  // Whichever comes first, the worker's close or Cancel, decides the wait.
-  Outcome outcome_ = Outcome::kPending;  // user-interface thread only
+  std::function<void()> cancel_;
 };

@@ -1,6 +1,7 @@
 #include "main_sheet.h"
 
 #include "about_page.h"
+#include "app_icon.h"
 #include "bench_probe.h"
 #include "connecting_dialog.h"
 #include "manual_connect_page.h"
@@ -103,8 +104,9 @@ CMainDlg::CMainDlg(connection::CConnectionManager& manager, QWidget* parent)
 }
 
 CMainDlg::~CMainDlg() {
-  // A running download ends with its file whole before the window goes.
-  download_->StopAndWait();
+  // A running download is told to stop; it finishes its file on the link's
+  // owner ("Download is interrupted") while the window goes at once.
+  download_->LetGo();
   // The manager outlives the window; it must not call into it afterwards.
   UnhookManager();
 }
@@ -121,8 +123,8 @@ QList<SheetPage*> CMainDlg::Pages() const {
 void CMainDlg::HookManager() {
   page::InstallQtTranslator();
   manager_.SetMessages(&managerMessages_);
-  manager_.Jobs().SetUiThread(&uiThread_);
-  manager_.Jobs().SetBusyChanged([this](bool busy) { ShowBusy(busy); });
+  manager_.Owner().SetUiThread(&uiThread_);
+  manager_.Owner().SetBusyChanged([this](bool busy) { ShowBusy(busy); });
   manager_.SetConnectingWait(connectingDialog_);
   manager_.SetPasswordPrompt(&passwordPrompt_);
   connection::PageLoaders loaders;
@@ -131,10 +133,10 @@ void CMainDlg::HookManager() {
   loaders.datalogPage = [this] { return datalog_->LoadParams(); };
   loaders.powerPage = [this] { return power_->LoadParams(); };
   manager_.SetPageLoaders(std::move(loaders));
-  // A page that a click's job is still working on is refreshed once the
-  // job is done, never under its feet.
+  // A page that a click's request is still working on is refreshed once
+  // the request is done, never under its feet.
   manager_.SetActivePageRefresh([this] {
-    if (manager_.Jobs().UserBusy())
+    if (manager_.Owner().UserBusy())
       refreshWhenIdle_ = true;
     else
       ActivateCurrentPage();
@@ -143,10 +145,10 @@ void CMainDlg::HookManager() {
 }
 
 void CMainDlg::UnhookManager() {
-  // A job still on the link may be waiting for this window's thread.
-  manager_.Jobs().WaitIdle([] { QApplication::processEvents(); });
-  manager_.Jobs().SetUiThread(nullptr);
-  manager_.Jobs().SetBusyChanged({});
+  // From here the owner posts nothing to this window; what it posted and
+  // was not run goes with the window's object.
+  manager_.Owner().SetUiThread(nullptr);
+  manager_.Owner().SetBusyChanged({});
   manager_.SetMessages(nullptr);
   manager_.SetConnectingWait(nullptr);
   manager_.SetPasswordPrompt(nullptr);
@@ -174,7 +176,7 @@ void CMainDlg::OnInitDialog() {
   manager_.Init();
   ActivateCurrentPage();
   connect(tabs_, &QTabWidget::currentChanged, this, &CMainDlg::OnCurrentChanged);
-  setWindowIcon(QIcon(QStringLiteral(":/tavrin/tavrin.svg")));
+  setWindowIcon(TavrinIcon());
 }
 
 void CMainDlg::ActivateCurrentPage() {

@@ -4,10 +4,8 @@
 
 #include <connection/connection_manager.h>
 #include <connection/device_name.h>
-#include <page/on_ui_thread.h>
 #include <plat/trace.h>
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,12 +24,10 @@ CManualConnect::CManualConnect(connection::CConnectionManager& manager, QWidget*
   BuildControls();
   pollTimer_.setInterval(kBatteryPollMs);
   connect(&pollTimer_, &QTimer::timeout, this, &CManualConnect::OnTimer);
-  // The logic may start or stop the timer from a link job.
-  m_ManualConnect.SetWindow(
-      {[this](bool running) {
-         page::OnUiThread(this, [this, running] { running ? StartPollTimer() : StopPollTimer(); });
-       },
-       [this] { page::OnUiThread(this, [this] { setFocus(); }); }});
+  // The logic starts and stops the timer from the results it gets back,
+  // always on this page's thread.
+  m_ManualConnect.SetWindow({[this](bool running) { running ? StartPollTimer() : StopPollTimer(); },
+                             [this] { setFocus(); }});
 }
 
 // The page's template: the controls the logic object reaches by their ids.
@@ -122,9 +118,9 @@ void CManualConnect::StopPollTimer() { pollTimer_.stop(); }
 void CManualConnect::OnTimer() {
   // The previous poll (a quiet receiver takes its time-outs) or a click
   // still has the link: this tick is not queued behind it.
-  if (manager_.Jobs().Busy()) return;
+  if (manager_.Owner().Busy()) return;
   auto alive = std::make_shared<int>(1);
-  manager_.Jobs().Run(
+  manager_.Owner().Run(
       connection::JobKind::kBackground, [this, alive] { *alive = manager_.PollBattery(); },
       [this, alive] {
         // A successful poll refreshes the status texts through the manager.
@@ -142,30 +138,22 @@ void CManualConnect::OnSetActive() {
   if (!m_ManualConnect.UpdateUI()) plat::Trace("m_ManualConnect.UpdateUI Error");
 }
 
-void CManualConnect::OnChange() {
-  manager_.Jobs().Run(connection::JobKind::kUser, [this] {
-    if (!m_ManualConnect.ChangeUnitID()) plat::Trace("m_ManualConnect.ChangeUnitID Error");
-  });
-}
+// Each handler asks the logic, which reads the controls here and sends the
+// receiver's part to the link's owner; it traces its own failures when the
+// result comes back.
+void CManualConnect::OnChange() { m_ManualConnect.ChangeUnitID(); }
 
 void CManualConnect::OnConnect() {
-  // Connect waits in its own modal dialog; a job still on the link ends first.
-  manager_.Jobs().WaitIdle([] { QApplication::processEvents(); });
-  if (!m_ManualConnect.Connect()) plat::Trace("m_ManualConnect.Connect Error");
+  // A second click while an attempt runs is no new attempt.
+  if (manager_.Attempting()) return;
+  m_ManualConnect.Connect();
 }
 
 void CManualConnect::OnAutoScan() {
-  manager_.Jobs().WaitIdle([] { QApplication::processEvents(); });
-  if (!m_ManualConnect.AutoScan()) plat::Trace("m_ManualConnect.AutoScan Error");
+  if (manager_.Attempting()) return;
+  m_ManualConnect.AutoScan();
 }
 
-// The logic object traces its own failure here, as the factory reset does.
-void CManualConnect::OnDisconnect() {
-  manager_.Jobs().Run(connection::JobKind::kUser, [this] { m_ManualConnect.Disconnect(); });
-}
+void CManualConnect::OnDisconnect() { m_ManualConnect.Disconnect(); }
 
-void CManualConnect::OnFactoryReset() {
-  manager_.Jobs().Run(connection::JobKind::kUser, [this] {
-    if (!m_ManualConnect.FactoryReset()) plat::Trace("m_ManualConnect.FactoryReset Error");
-  });
-}
+void CManualConnect::OnFactoryReset() { m_ManualConnect.FactoryReset(); }

@@ -1,8 +1,9 @@
 // The "Connection" page: a thin window whose handlers call the logic object
 // m_ManualConnect and trace its failures. Timer 1 polls the battery every
-// 2000 ms while connected. The battery poll, Change, Disconnect and Factory
-// Reset run as link jobs, so a receiver that goes quiet never stops the
-// window; Connect and Auto Scan keep their modal "Connecting" wait.
+// 2000 ms while connected. Every receiver command (the battery poll, Connect,
+// Auto Scan, Change, Disconnect, Factory Reset) is a request to the link's
+// owner, so a receiver that goes quiet never stops the window; Connect and
+// Auto Scan show the "Connecting" wait until their result comes back.
 #pragma once
 
 #include "sheet_page.h"

@@ -43,6 +43,8 @@ PasswordDialog::PasswordDialog(std::function<void()> keepAlive, QWidget* parent)
 
 QString PasswordDialog::Password() const { return edit_->text(); }
 
+void PasswordDialog::StopKeepAlive() { keepAliveTimer_->stop(); }
+
 // The length is cut here rather than by the edit's own limit, so that a
 // pasted "12-34" still gives "1234".
 void PasswordDialog::KeepOnlyDigits(const QString& text) {
@@ -55,9 +57,16 @@ void PasswordDialog::KeepOnlyDigits(const QString& text) {
   edit_->setCursorPosition(qMax(0, cursor));
 }
 
-bool PasswordPrompt::Ask(const std::function<void()>& keepAlive, std::string* digits) {
-  PasswordDialog dialog(keepAlive, parent_);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  if (digits) *digits = dialog.Password().toStdString();
-  return true;
+void PasswordPrompt::Ask(std::function<void()> keepAlive,
+                         std::function<void(bool ok, const std::string& digits)> answer) {
+  auto* dialog = new PasswordDialog(std::move(keepAlive), parent_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  open_ = dialog;
+  QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog, answer = std::move(answer)](int result) {
+    if (open_ == dialog) open_ = nullptr;
+    // The keep-alive ends with the question, before the answer is sent.
+    dialog->StopKeepAlive();
+    answer(result == QDialog::Accepted, dialog->Password().toStdString());
+  });
+  dialog->open();
 }

@@ -23,6 +23,7 @@ class PasswordDialog : public QDialog {
   PasswordDialog(std::function<void()> keepAlive, QWidget* parent = nullptr);
 
   QString Password() const;
+  void StopKeepAlive();
 
  private:
   void KeepOnlyDigits(const QString& text);
@@ -33,11 +34,16 @@ class PasswordDialog : public QDialog {
 };
 
 // The prompt the connection manager calls; opens a PasswordDialog over parent.
+// The dialog is opened window-modal and answers when it is finished.
 class PasswordPrompt : public connection::IPasswordPrompt {
  public:
   explicit PasswordPrompt(QWidget* parent) : parent_(parent) {}
-  bool Ask(const std::function<void()>& keepAlive, std::string* digits) override;
+  void Ask(std::function<void()> keepAlive,
+           std::function<void(bool ok, const std::string& digits)> answer) override;
+  // The open question, if any (tests answer it).
+  PasswordDialog* Open() const { return open_; }
 
  private:
   QWidget* parent_;
+  PasswordDialog* open_ = nullptr;
 };

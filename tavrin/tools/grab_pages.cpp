@@ -66,7 +66,13 @@ int main(int argc, char** argv) {
   sheet.show();
   Settle();
   sheet.ConnectionPage()->Ports()->setCurrentIndex(2);
-  if (!sheet.ConnectionPage()->m_ManualConnect.Connect()) {
+  sheet.ConnectionPage()->m_ManualConnect.Connect();
+  // The attempt's result comes back as a queued call.
+  for (int i = 0; i < 3000 && manager.Attempting(); ++i) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+  if (!manager.IsConnected()) {
     std::fprintf(stderr, "tavrin_grab_pages: no connection on COM3\n");
     return 1;
   }

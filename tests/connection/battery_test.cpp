@@ -24,6 +24,14 @@ class ConnectionBattery : public ::testing::Test {
     receiver->ClearRecords();
   }
 
+  // One poll as the Connection page asks for it: a request to the link's
+  // owner, its notifications drained here as the window's thread would run them.
+  int Poll() {
+    int alive = 0;
+    manager.Owner().Run(connection::JobKind::kBackground, [&] { alive = manager.PollBattery(); });
+    return alive;
+  }
+
   TempRoot root;
   std::unique_ptr<sim::Receiver> receiver;
   ScriptedWait wait;
@@ -34,12 +42,12 @@ class ConnectionBattery : public ::testing::Test {
 
 TEST_F(ConnectionBattery, TwoFailuresThenAnAnswerResetTheCount) {
   receiver->InjectReplyFault(sim::ReplyFault::Drop, 2);
-  EXPECT_EQ(manager.PollBattery(), 1);
-  EXPECT_EQ(manager.PollBattery(), 1);
+  EXPECT_EQ(Poll(), 1);
+  EXPECT_EQ(Poll(), 1);
   EXPECT_EQ(manager.BatteryFailures(), 2u);
   EXPECT_EQ(statusChanges, 0);
   receiver->SetBatteryLow(true);
-  EXPECT_EQ(manager.PollBattery(), 1);
+  EXPECT_EQ(Poll(), 1);
   EXPECT_EQ(manager.BatteryFailures(), 0u);
   EXPECT_EQ(manager.BatteryLow(), 1u);
   EXPECT_EQ(statusChanges, 1);
@@ -51,35 +59,35 @@ TEST_F(ConnectionBattery, TwoFailuresThenAnAnswerResetTheCount) {
 
 TEST_F(ConnectionBattery, ThreeFailuresDisconnectAndRefreshTheActivePage) {
   receiver->InjectReplyFault(sim::ReplyFault::Drop, sim::Receiver::kForever);
-  EXPECT_EQ(manager.PollBattery(), 1);
-  EXPECT_EQ(manager.PollBattery(), 1);
+  EXPECT_EQ(Poll(), 1);
+  EXPECT_EQ(Poll(), 1);
   EXPECT_EQ(refreshes, 0);
-  EXPECT_EQ(manager.PollBattery(), 0);
+  EXPECT_EQ(Poll(), 0);
   EXPECT_EQ(refreshes, 1);
   EXPECT_FALSE(manager.IsConnected());
   EXPECT_FALSE(manager.Link().IsOpen());
   EXPECT_GE(FramesWithId(*receiver, kCmdLogout), 1u);
   // Not connected any more: the timer's next tick does nothing.
-  EXPECT_EQ(manager.PollBattery(), 1);
+  EXPECT_EQ(Poll(), 1);
   EXPECT_EQ(FramesWithId(*receiver, kCmdGetBattery), 3u);
 
   // A new connection starts counting from zero.
   receiver->ClearFaults();
   ASSERT_EQ(manager.Connect(3, 57600), 1);
   receiver->InjectReplyFault(sim::ReplyFault::Drop, 1);
-  EXPECT_EQ(manager.PollBattery(), 1);
+  EXPECT_EQ(Poll(), 1);
   EXPECT_TRUE(manager.IsConnected());
 }
 
 TEST_F(ConnectionBattery, StaysOffTheLinkWhileADownloadOrConversionRuns) {
   manager.SetDownloadActive(true);
-  EXPECT_EQ(manager.PollBattery(), 1);
+  EXPECT_EQ(Poll(), 1);
   manager.SetDownloadActive(false);
   manager.SetConvertActive(true);
-  EXPECT_EQ(manager.PollBattery(), 1);
+  EXPECT_EQ(Poll(), 1);
   EXPECT_EQ(FramesWithId(*receiver, kCmdGetBattery), 0u);
   manager.SetConvertActive(false);
-  EXPECT_EQ(manager.PollBattery(), 1);
+  EXPECT_EQ(Poll(), 1);
   EXPECT_EQ(FramesWithId(*receiver, kCmdGetBattery), 1u);
   EXPECT_EQ(statusChanges, 1);
 }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class RecordingMessages : public page::IMessages {
@@ -29,45 +30,53 @@ class RecordingMessages : public page::IMessages {
   std::function<void()> onShow;  // sees the manager while the box is "open"
 };
 
-// The Connecting wait. Without cancelAfter it waits for the worker's close
-// request; with it, it presses Cancel after that long unless the worker
-// closed first. With cancelWhen it presses Cancel as soon as that holds
-// (looked at every 10 ms), so that a test cancels at a point of the login
-// rather than at a time a loaded machine may not keep.
+// The Connecting wait. Without cancelAfter it waits for the attempt's End;
+// with it, it presses Cancel after that long unless the attempt ended first.
+// With cancelWhen it presses Cancel as soon as that holds (looked at every
+// 10 ms), so that a test cancels at a point of the login rather than at a
+// time a loaded machine may not keep. The presses come from a thread of
+// their own, as a terminal's Ctrl-C does.
 class ScriptedWait : public connection::IConnectingWait {
  public:
   explicit ScriptedWait(std::chrono::milliseconds cancelAfter = std::chrono::milliseconds::max())
       : cancelAfter_(cancelAfter) {}
   explicit ScriptedWait(std::function<bool()> cancelWhen)
       : cancelAfter_(std::chrono::milliseconds(60000)), cancelWhen_(std::move(cancelWhen)) {}
+  ~ScriptedWait() override { End(); }
 
-  void Begin() override {
-    std::lock_guard<std::mutex> hold(lock_);
-    closeRequested_ = false;
+  void Begin(std::function<void()> cancel) override {
+    End();
     ++begins;
-  }
-  connection::WaitResult Run() override {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (cancelWhen_) {
-      const auto until = std::chrono::steady_clock::now() + cancelAfter_;
-      bool closed = false;
-      while (!(closed = closeRequested_) && !cancelWhen_() && std::chrono::steady_clock::now() < until)
-        wake_.wait_for(hold, std::chrono::milliseconds(10));
-      if (!closed) cancelledAt = std::chrono::steady_clock::now();
-      return closed ? connection::WaitResult::kClosedByWorker : connection::WaitResult::kCancelled;
-    }
-    bool closed = cancelAfter_ == std::chrono::milliseconds::max()
-                      ? (wake_.wait(hold, [this] { return closeRequested_; }), true)
-                      : wake_.wait_for(hold, cancelAfter_, [this] { return closeRequested_; });
-    if (!closed) cancelledAt = std::chrono::steady_clock::now();
-    return closed ? connection::WaitResult::kClosedByWorker : connection::WaitResult::kCancelled;
-  }
-  void RequestClose() override {
     {
       std::lock_guard<std::mutex> hold(lock_);
-      closeRequested_ = true;
+      ended_ = false;
+    }
+    if (cancelAfter_ == std::chrono::milliseconds::max() && !cancelWhen_) return;
+    presser_ = std::thread([this, cancel = std::move(cancel)] {
+      std::unique_lock<std::mutex> hold(lock_);
+      const auto until = std::chrono::steady_clock::now() + cancelAfter_;
+      while (!ended_ && std::chrono::steady_clock::now() < until) {
+        if (cancelWhen_) {
+          hold.unlock();
+          const bool now = cancelWhen_();
+          hold.lock();
+          if (now || ended_) break;
+        }
+        wake_.wait_for(hold, std::chrono::milliseconds(10));
+      }
+      if (ended_) return;
+      cancelledAt = std::chrono::steady_clock::now();
+      hold.unlock();
+      cancel();
+    });
+  }
+  void End() override {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      ended_ = true;
     }
     wake_.notify_all();
+    if (presser_.joinable()) presser_.join();
   }
 
   int begins = 0;
@@ -78,7 +87,8 @@ class ScriptedWait : public connection::IConnectingWait {
   std::function<bool()> cancelWhen_;
   std::mutex lock_;
   std::condition_variable wake_;
-  bool closeRequested_ = false;
+  bool ended_ = true;
+  std::thread presser_;
 };
 
 // The Enter Password question: answers OK with `digits` (or Cancel), after
@@ -87,11 +97,11 @@ class ScriptedPrompt : public connection::IPasswordPrompt {
  public:
   ScriptedPrompt(std::string digits, bool ok = true, int keepAlives = 0)
       : digits_(std::move(digits)), ok_(ok), keepAlives_(keepAlives) {}
-  bool Ask(const std::function<void()>& keepAlive, std::string* digits) override {
+  void Ask(std::function<void()> keepAlive,
+           std::function<void(bool ok, const std::string& digits)> answer) override {
     ++asked;
     for (int i = 0; i < keepAlives_; ++i) keepAlive();
-    if (ok_) *digits = digits_;
-    return ok_;
+    answer(ok_, ok_ ? digits_ : std::string());
   }
   int asked = 0;
 

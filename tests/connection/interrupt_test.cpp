@@ -106,4 +106,24 @@ TEST_F(TavrinctlInterrupt, SigtermAtAQuestionLogsOutAndRemovesTheRunsDeviceEntry
   EXPECT_TRUE(plat::ListComPorts().empty());
 }
 
+TEST_F(TavrinctlInterrupt, CtrlCDuringTheHandshakeAfterTheFirstAckStillLogsOut) {
+  auto receiver = StartReceiverOnCom(6);
+  // The login's first two replies come late, so that the test is sure to
+  // have its fault in place before the Ack is sent: that reply never comes.
+  receiver->DelayReplies(400ms, 2);
+  ChildProcess child;
+  ASSERT_TRUE(child.Start(kTavrinctl, {"--port", "6", "battery"}, -1));
+  ASSERT_TRUE(receiver->WaitFor([&] { return FramesWithId(*receiver, kCmdQueryVariant) > 0; }, 20000ms));
+  receiver->InjectReplyFault(sim::ReplyFault::Drop, sim::Receiver::kForever);
+  ASSERT_TRUE(receiver->WaitFor([&] { return FramesWithId(*receiver, kCmdAck) > 0; }, 20000ms));
+  // The receiver has taken the login and now speaks the configuration
+  // protocol, though the program never heard its Ack.
+  const auto sent = Clock::now();
+  child.Signal(SIGINT);
+  ChildResult result = child.Wait(20000);
+  EXPECT_EQ(result.status, 130) << result.err;
+  EXPECT_LT(Clock::now() - sent, kEndLimit);
+  EXPECT_EQ(FramesWithId(*receiver, kCmdLogout), 1u) << result.err;
+}
+
 }  // namespace

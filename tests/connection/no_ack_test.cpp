@@ -27,11 +27,12 @@ TEST(ConnectionNoAck, ThreeAckCommandsThenThePortIsClosed) {
   EXPECT_EQ(manager.Connect(2, 57600), 0);
   plat::SetTraceHook({});
 
-  // Three Ack commands, each sent three times; no block asked, no logout.
+  // Three Ack commands, each sent three times; no block asked. The login
+  // may have gone through, so the receiver is logged out all the same.
   EXPECT_EQ(FramesWithId(*receiver, kCmdQueryVariant), 3u);
   EXPECT_EQ(FramesWithId(*receiver, kCmdAck), 9u);
   EXPECT_EQ(FramesWithId(*receiver, kCmdGetAllParam), 0u);
-  EXPECT_EQ(FramesWithId(*receiver, kCmdLogout), 0u);
+  EXPECT_GE(FramesWithId(*receiver, kCmdLogout), 1u);
   EXPECT_EQ(std::count(traces.begin(), traces.end(), "ACK error"), 3);
   EXPECT_FALSE(manager.IsLoggedIn());
   EXPECT_FALSE(manager.Link().IsOpen());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using connection::CConnectionManager;
 using connection::kRegistryKey;
 
@@ -20,24 +22,33 @@ class ConnectionSettings : public ::testing::Test {
   void SetUp() override { manager.SetMessages(&messages); }
 };
 
-TEST_F(ConnectionSettings, FirstRunCreatesTheKeyAndKeepsTheDefaults) {
+TEST_F(ConnectionSettings, FirstRunCreatesTheKeyWithItsDefaultsSilently) {
   manager.Init();
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"Failed to read configuration data"});
-  EXPECT_EQ(messages.kinds, std::vector<page::MessageKind>{page::MessageKind::kError});
+  // A new machine is no failure: no message box before the window.
+  EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(manager.ComPort(), 1u);
   EXPECT_EQ(manager.MapAppPath(), "");
   auto key = plat::RegKey::Open(kRegistryKey);
   ASSERT_TRUE(key.has_value());
-  EXPECT_FALSE(key->QueryDword("ComPort").has_value());
+  EXPECT_EQ(key->QueryDword("ComPort"), 1u);
+  EXPECT_EQ(key->QueryString("MapApp"), "");
 
-  // The next start finds the key without values and writes the defaults.
+  // The next start finds them as stored.
   CConnectionManager next;
   next.SetMessages(&messages);
   EXPECT_EQ(next.LoadSettings(), 1);
-  EXPECT_EQ(messages.shown.size(), 1u);
-  key = plat::RegKey::Open(kRegistryKey);
-  EXPECT_EQ(key->QueryDword("ComPort"), 1u);
-  EXPECT_EQ(key->QueryString("MapApp"), "");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ConnectionSettings, AKeyThatCanBeNeitherReadNorMadeIsStillNamed) {
+  // The registry file's place is taken by a folder: nothing can be read
+  // from it, and it is never replaced.
+  std::filesystem::create_directories(root.path() / "system.reg");
+  manager.Init();
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Failed to read configuration data"});
+  EXPECT_EQ(messages.kinds, std::vector<page::MessageKind>{page::MessageKind::kError});
+  EXPECT_EQ(manager.ComPort(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(root.path() / "system.reg"));
 }
 
 TEST_F(ConnectionSettings, StoredValuesAreTakenAndTheMapPathIsBounded) {

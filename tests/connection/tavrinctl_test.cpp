@@ -212,7 +212,7 @@ TEST_F(ConnectionTavrinctl, DevicePathIsMappedForThisRunOnly) {
   auto ports = plat::ListComPorts();
   ASSERT_EQ(ports.size(), 1u);
   EXPECT_EQ(ports[0].number, 1);
-  EXPECT_FALSE(StoredComPort().has_value());
+  EXPECT_EQ(StoredComPort(), 1u);  // the first run's default, not this run's number
 
   // A device that already has a number uses it, and that number is stored.
   ASSERT_TRUE(plat::MapComPort(9, receiver->DevicePath()));
@@ -249,7 +249,7 @@ TEST_F(ConnectionTavrinctl, CtrlCCancelsTheWaitAtOnce) {
   // Half a second, with a margin for a loaded machine below the read's two.
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1500ms);
   EXPECT_EQ(r.status, 130) << r.err;
-  EXPECT_FALSE(StoredComPort().has_value());
+  EXPECT_EQ(StoredComPort(), 1u);  // the first run's default: COM5 never connected
 }
 
 TEST_F(ConnectionTavrinctl, FailuresAndUsageErrorsHaveTheirExitStatus) {

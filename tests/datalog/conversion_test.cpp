@@ -202,11 +202,9 @@ TEST_F(ConversionTest, OddAndUnreadableRecordsCostThemselvesAlone) {
   const size_t block = text.find("Record: 41\n");
   text.replace(text.find("Hour:", block), 5, "Hours:");  // unreadable
   WriteFile(Path("trip.txt"), text);
-  for (const char* name : {"nmea", "gpx", "kml", "csv", "geojson"}) {
-    const TrackFormat* format = FindTrackFormat(name);
-    ASSERT_NE(format, nullptr) << name;
+  for (const TrackFormat& format : TrackFormats()) {
     Conversion conversion;
-    ASSERT_EQ(conversion.Prepare(Request(Path("trip.txt"), kSentenceGGA, *format), nullptr), Conversion::kReady);
+    ASSERT_EQ(conversion.Prepare(Request(Path("trip.txt"), kSentenceGGA, format), nullptr), Conversion::kReady);
     EXPECT_EQ(conversion.Run(0, {}), 200);
     const ConvertCounts counts = conversion.Counts();
     EXPECT_EQ(counts.written, 197);

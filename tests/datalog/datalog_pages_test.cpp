@@ -6,6 +6,8 @@
 
 #include <page/memory_page.h>
 
+#include <page/ui_poster.h>
+
 #include <gtest/gtest.h>
 
 #include "../platform/temp_root.h"
@@ -46,9 +48,9 @@ class ScriptedDialogs : public IFileDialogs {
 };
 
 // The dialog's thread: calls posted by the job wait here until the test runs them.
-class PostQueue {
+class PostQueue : public page::IUiPoster {
  public:
-  void Post(std::function<void()> call) {
+  void Post(std::function<void()> call) override {
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.push_back(std::move(call));
     wake_.notify_all();
@@ -202,7 +204,7 @@ class ConvertDialogTest : public ::testing::Test {
   }
 
   std::unique_ptr<C> Make(ConvertEnvironment env = {}) {
-    env.post = [this](std::function<void()> call) { queue_.Post(std::move(call)); };
+    env.poster = &queue_;
     if (!env.setConverting) env.setConverting = [this](bool on) { converting_ = on; };
     env.biasMinutes = [] { return 0; };
     env.startDelayMs = 0;
@@ -403,7 +405,7 @@ TEST_F(ConvertDialogTest, CloseStopsARunningJob) {
   WriteSource(2000);
   ConvertEnvironment env;
   // A real start delay: the job is certainly running when Close comes.
-  env.post = [this](std::function<void()> call) { queue_.Post(std::move(call)); };
+  env.poster = &queue_;
   env.startDelayMs = 10000;
   auto logic = std::make_unique<C>(shared_, dialogs_, env);
   ASSERT_EQ(logic->Create(&page_), 1);

@@ -43,7 +43,7 @@ class ScriptedBoxes : public page::IMessages {
 
 // The page's thread: work posted from the job waits here until the test
 // runs it. `onPost` runs on the posting (job) thread, before queueing.
-class QueuePoster : public datalog::IPagePoster {
+class QueuePoster : public page::IUiPoster {
  public:
   void Post(std::function<void()> work) override {
     if (onPost) onPost();

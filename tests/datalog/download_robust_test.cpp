@@ -5,6 +5,7 @@
 #include <datalog/datalog_reader.h>
 #include <datalog/datalog_texts.h>
 #include <datalog/download.h>
+#include <datalog/track_formats.h>
 
 #include "download_fixture.h"
 
@@ -75,7 +76,7 @@ TEST_F(DownloadRobustTest, OddRecordsAreWrittenAsTheReaderTakesThemBack) {
   datalog::ConvertRequest request;
   request.source = path;
   request.target = (root.path() / "trip.gpx").string();
-  request.format = datalog::FindTrackFormat("gpx");
+  request.format = &datalog::TrackFormatForFile(request.target);
   datalog::Conversion conversion;
   ASSERT_EQ(conversion.Prepare(request, nullptr), datalog::Conversion::kReady);
   EXPECT_EQ(conversion.Run(0, {}), 200);

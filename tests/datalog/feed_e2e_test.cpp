@@ -13,6 +13,8 @@
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
 
+#include <page/call_queue.h>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -96,12 +98,8 @@ class Boxes : public page::IMessages {
   std::vector<std::string> shown;
 };
 
-class Poster : public IFeedPoster {
- public:
-  void PostFeedEnded() override { ended = true; }
-  void PostFeedProgress() override {}
-  std::atomic<bool> ended{false};
-};
+// The dialog's thread: the feed's reports wait here until the test runs them.
+using Poster = page::CallQueue;
 
 TEST(FeedCommands, VirtualPairRunsUntilSigtermAndCleansUp) {
   TempRoot root;
@@ -272,10 +270,9 @@ TEST(FeedWithGpsd, GpsdReportsThePositionsOfTheRecords) {
   page.At(M::kIdSpeed)->SetSelection(SpeedIndex(8));
   ASSERT_EQ(logic.StartConnect(), 1);
   ASSERT_TRUE(logic.MapApplication().Started());
-  for (auto end = Clock::now() + std::chrono::seconds(20); !poster.ended && Clock::now() < end;)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(poster.ended);
-  logic.ConnectThreadExit();
+  // The feed's end arrives as a posted call, which runs ConnectThreadExit.
+  ASSERT_TRUE(poster.RunUntil([&] { return logic.PlayState() == kPlayStopped && !logic.Feed().HasJob(); },
+                              std::chrono::seconds(20)));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // gpsd's last report
   const int mapPid = logic.MapApplication().Pid();
   EXPECT_EQ(::kill(mapPid, 0), 0);

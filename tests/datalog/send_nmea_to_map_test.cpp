@@ -12,6 +12,8 @@
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
 
+#include <page/call_queue.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,13 +44,8 @@ class Boxes : public page::IMessages {
   std::vector<std::string> shown;
 };
 
-class Poster : public IFeedPoster {
- public:
-  void PostFeedEnded() override { ended = true; }
-  void PostFeedProgress() override { ++progress; }
-  std::atomic<bool> ended{false};
-  std::atomic<int> progress{0};
-};
+// The dialog's thread: the feed's reports wait here until the test runs them.
+using Poster = page::CallQueue;
 
 // The map side's stand-in: a pseudo-terminal whose far end the test reads.
 struct Pty {
@@ -99,10 +96,7 @@ class ConnectToMap : public ::testing::Test {
   }
   page::MemoryControl& At(int id) { return *page.At(id); }
   // The user-interface thread's side of the posted messages.
-  void Pump() {
-    if (poster.ended.exchange(false)) logic.ConnectThreadExit();
-    if (poster.progress.exchange(0)) logic.ConnectProgress();
-  }
+  void Pump() { poster.RunPending(); }
   bool PumpUntilStopped(int ms = 10000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {

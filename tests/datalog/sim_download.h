@@ -97,7 +97,7 @@ class Boxes : public page::IMessages {
   bool answer = true;
 };
 
-class Queue : public datalog::IPagePoster {
+class Queue : public page::IUiPoster {
  public:
   void Post(std::function<void()> work) override {
     std::lock_guard<std::mutex> g(mu_);

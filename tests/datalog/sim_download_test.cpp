@@ -2,7 +2,12 @@
 // transfer faults, a dropped link, and a randomised run of faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include <datalog/conversion.h>
+#include <datalog/datalog_texts.h>
+#include <datalog/track_formats.h>
 
 #include "sim_download.h"
 
@@ -119,6 +124,64 @@ TEST(SimDownload, RandomFaultsNeverLoseDuplicateReorderOrChangeARecord) {
     ASSERT_TRUE(rig.Download(CDownload::kDownloadOnly, path, std::chrono::seconds(180)));
     EXPECT_EQ(CompareWithLog(simdownload::ReadAll(path), log), "");
   }
+}
+
+// The simulator's short block (20 of the 52 bytes): asked for again, the log
+// comes whole; one that stays short ends the download there, interrupted.
+TEST(SimDownload, ShortBlockIsAskedAgainAndOneThatStaysShortInterrupts) {
+  for (uint32_t times : {2u, 50u}) {
+    SCOPED_TRACE(times);
+    TempRoot root;
+    Rig rig(Options(400, 3));
+    ASSERT_TRUE(rig.ok);
+    const auto log = rig.receiver.Datalog();
+    rig.receiver.InjectTransferFault(sim::TransferFault::ShortBlocks, 250, times);
+    const std::string path = (root.path() / "s.txt").string();
+    ASSERT_TRUE(rig.Download(CDownload::kDownloadDelete, path, std::chrono::seconds(120)));
+    EXPECT_GE(rig.receiver.DatalogTransferCounters().shortBlocks, std::min(times, 4u));
+    const std::string file = simdownload::ReadAll(path);
+    if (times == 2) {
+      EXPECT_EQ(CompareWithLog(file, log), "");
+      EXPECT_EQ(rig.boxes.shown, std::vector<std::string>{"Downloaded 400 records"});
+      continue;
+    }
+    EXPECT_EQ(simdownload::RecordBlocks(file).size(), 250u);
+    EXPECT_TRUE(file.ends_with("Downloaded Nums=250\nDownload is interrupted\n"));
+    EXPECT_EQ(rig.boxes.shown,
+              std::vector<std::string>{"Download is interrupted: 250 of 400 records written to " + path});
+    EXPECT_EQ(rig.receiver.Datalog().size(), 400u);  // nothing deleted
+  }
+}
+
+// Records with odd values from the simulator: all of them are in the file,
+// as the reader takes them back, and the conversion leaves out only the
+// two without a usable position.
+TEST(SimDownload, OddRecordsAreAllWrittenAndReadBack) {
+  TempRoot root;
+  sim::ReceiverOptions options = Options(200, 5);
+  options.oddRecords = {{10, sim::OddValue::NanAltitude},
+                        {20, sim::OddValue::InfiniteSpeed},
+                        {30, sim::OddValue::LatitudeRange},
+                        {40, sim::OddValue::LongitudeRange},
+                        {50, sim::OddValue::Year100}};
+  Rig rig(options);
+  ASSERT_TRUE(rig.ok);
+  const std::string path = (root.path() / "odd.txt").string();
+  ASSERT_TRUE(rig.Download(CDownload::kDownloadOnly, path, std::chrono::seconds(120)));
+  EXPECT_EQ(rig.boxes.shown, std::vector<std::string>{"Downloaded 200 records"});
+  const std::string file = simdownload::ReadAll(path);
+  EXPECT_EQ(CompareWithLog(file, rig.receiver.Datalog()), "");
+  datalog::ConvertRequest request;
+  request.source = path;
+  request.target = (root.path() / "odd.gpx").string();
+  request.format = &datalog::TrackFormatForFile(request.target);
+  datalog::Conversion conversion;
+  ASSERT_EQ(conversion.Prepare(request, nullptr), datalog::Conversion::kReady);
+  EXPECT_EQ(conversion.Run(0, {}), 200);
+  const auto counts = conversion.Counts();
+  EXPECT_EQ(datalog::CompleteText(counts.records, counts.written, counts.skipped),
+            "Complete: 200 records, 198 written");
+  EXPECT_TRUE(conversion.Close());
 }
 
 }  // namespace

@@ -36,9 +36,8 @@ class ScriptedMessages : public page::IMessages {
 class FixedPassword : public connection::IPasswordPrompt {
  public:
   explicit FixedPassword(std::string digits) : digits_(std::move(digits)) {}
-  bool Ask(const std::function<void()>&, std::string* digits) override {
-    *digits = digits_;
-    return true;
+  void Ask(std::function<void()>, std::function<void(bool, const std::string&)> answer) override {
+    answer(true, digits_);
   }
 
  private:

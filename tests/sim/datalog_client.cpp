@@ -33,7 +33,7 @@ bool DatalogClient::Transfer(uint32_t mode, uint32_t first, uint32_t extraWait) 
   const Bytes request = TransferRequest(mode, first, extraWait);
   if (!SendFrame(request)) return false;
   for (int skipped = 0; skipped < 1000; ++skipped) {
-    const auto reply = ReadFrame(milliseconds(2000));
+    const auto reply = ReadFrame(milliseconds(5000));  // bounds only a failure
     if (!reply) return false;
     if ((*reply)[0] == 0x10) return *reply == request;
   }

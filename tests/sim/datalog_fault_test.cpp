@@ -1,6 +1,7 @@
 // Transfer faults: each does to the block stream what it says, once, and a
 // reader that restarts at the block it wants always gets the whole log.
 #include <algorithm>
+#include <chrono>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -105,17 +106,25 @@ TEST_F(SimTransferFaults, DroppedLinkMidStream) {
   rx->InjectTransferFault(sim::TransferFault::DropLink, 25);
   ASSERT_TRUE(c->StartTransfer(0, 0));
   // What was still in the line when it dropped is lost with it: the reader
-  // sees a prefix of blocks 0..24 and never block 25.
-  // The drop ends the reads at once; the long quiet spell only gives a
-  // loaded machine time to get there.
-  const std::vector<uint32_t> got = c->ReadIndexes(milliseconds(5000));
+  // sees a prefix of blocks 0..24 and never block 25. It reads until its
+  // reads fail rather than for a quiet spell, since a slowed machine (load,
+  // a sanitizer) may take longer to reach block 25 than any spell it waits.
+  std::vector<uint32_t> got;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!c->failed() && std::chrono::steady_clock::now() < end) {
+    const std::vector<uint32_t> more = c->ReadIndexes(milliseconds(500));
+    got.insert(got.end(), more.begin(), more.end());
+  }
+  EXPECT_TRUE(c->failed());
   EXPECT_LE(got.size(), 25u);
   EXPECT_EQ(got, Range(0, static_cast<uint32_t>(got.size())));
-  EXPECT_TRUE(rx->WaitFor([&] { return !rx->LinkUp(); }, milliseconds(2000)));
+  EXPECT_TRUE(rx->WaitFor([&] { return !rx->LinkUp(); }, milliseconds(20000)));
   EXPECT_EQ(rx->DatalogTransferCounters().blocksSent, 25u);
-  EXPECT_TRUE(c->failed());
-  struct stat st;
-  EXPECT_NE(::stat(path.c_str(), &st), 0);
+  // The device path goes with the link, though perhaps a moment after it.
+  EXPECT_TRUE(rx->WaitFor([&] {
+    struct stat st;
+    return ::stat(path.c_str(), &st) != 0;
+  }, milliseconds(20000)));
 }
 
 TEST_F(SimTransferFaults, EndBlockWithAnotherIndexOnlyOnce) {

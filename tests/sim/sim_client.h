@@ -33,7 +33,8 @@ class Client {
   bool SendFrame(const Bytes& payload) { return Write(Frame(payload)); }
   // Next well-formed frame's payload; skips anything else.
   std::optional<Bytes> ReadFrame(milliseconds timeout);
-  std::optional<Bytes> Transact(const Bytes& payload, milliseconds timeout = milliseconds(1000));
+  // The time-out only bounds a failure: a loaded machine may hold a reply back a while.
+  std::optional<Bytes> Transact(const Bytes& payload, milliseconds timeout = milliseconds(5000));
 
   // The Login switch: "$QVTX815*37\r\n" and the 57-byte UART message.
   static std::string LoginText();

@@ -299,6 +299,10 @@ class ConnectionPageTest : public QObject {
     ui.SelectPort(3);
     ui.Click("connectButton");
     QVERIFY(ui.ShowsConnected());
+    // The count below is of the one poll the test starts: timer 1 stays
+    // off, since a loaded machine may let its 2 s pass meanwhile.
+    QVERIFY(ui.page->PollTimerActive());
+    ui.page->StopPollTimer();
     messages.shown.clear();
     gps.receiver.InjectReplyFault(sim::ReplyFault::Drop, 1);
     const size_t before = gps.FramesWithId(kGetBattery);
@@ -317,9 +321,9 @@ class ConnectionPageTest : public QObject {
     clock.start();
     ticker.start();
     ui.page->OnTimer();
-    QVERIFY(ui.manager.Jobs().Busy());
+    QVERIFY(ui.manager.Owner().Busy());
     QVERIFY(!ui.sheet.ShowsBusy());  // a background poll does not grey the window
-    QTRY_VERIFY_WITH_TIMEOUT(!ui.manager.Jobs().Busy(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui.manager.Owner().Busy(), 15000);
     const qint64 took = clock.elapsed();
     ticker.stop();
 
@@ -346,6 +350,8 @@ class ConnectionPageTest : public QObject {
     SheetUnderTest ui;
     ui.SelectPort(3);
     ui.Click("connectButton");
+    // Only the poll the test starts reaches the wire (see above).
+    ui.page->StopPollTimer();
     messages.shown.clear();
     gps.receiver.InjectReplyFault(sim::ReplyFault::Drop, 1);
     gps.receiver.ClearRecords();

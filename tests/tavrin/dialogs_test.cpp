@@ -9,9 +9,6 @@
 
 #include <QMessageBox>
 
-#include <thread>
-
-using connection::WaitResult;
 
 namespace {
 
@@ -105,44 +102,41 @@ class DialogsTest : public QObject {
     QCOMPARE(lineCount, 3);
   }
 
-  void workerCloseBeforeTheWaitRunsEndsItAtOnce() {
-    ConnectingDialog dialog;
-    dialog.Begin();
-    std::thread worker([&] { dialog.RequestClose(); });
-    worker.join();
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(dialog.Run(), WaitResult::kClosedByWorker);
-    QVERIFY(clock.elapsed() < 1000);
+  void theWaitShowsWithoutALoopOfItsOwnAndTheResultClosesIt() {
+    QWidget window;
+    window.show();
+    ConnectingDialog dialog(&window);
+    int cancels = 0;
+    dialog.Begin([&] { ++cancels; });
+    // Begin returned at once, the wait in view: nothing turns inside it.
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.isModal());
+    dialog.End();
     QVERIFY(!dialog.isVisible());
+    QCOMPARE(cancels, 0);
+    dialog.End();  // a second End is harmless
   }
 
-  void lateCloseOfAnEarlierWaitDoesNotEndTheNext() {
+  void cancelAsksTheAttemptToEndAndTheWaitStaysForItsResult() {
     ConnectingDialog dialog;
-    dialog.Begin();
-    dialog.RequestClose();  // still queued when the next wait begins
-    dialog.Begin();
-    bool stillOpen = false;
-    WhenModalOpens check("connectingDialog", [&](QDialog* open) {
-      QTest::qWait(200);  // the stale request is delivered meanwhile
-      stillOpen = open->isVisible();
-      ClickChild(open, "cancelButton");
-    });
-    QCOMPARE(dialog.Run(), WaitResult::kCancelled);
-    QVERIFY(check.opened());
-    QVERIFY(stillOpen);
-  }
-
-  void cancelFirstWinsOverALaterWorkerClose() {
-    ConnectingDialog dialog;
-    dialog.Begin();
-    WhenModalOpens cancel("connectingDialog", [&](QDialog* open) {
-      ClickChild(open, "cancelButton");
-      dialog.RequestClose();  // the worker ends just after the click
-    });
-    QCOMPARE(dialog.Run(), WaitResult::kCancelled);
-    QTest::qWait(50);
+    int cancels = 0;
+    dialog.Begin([&] { ++cancels; });
+    ClickChild(&dialog, "cancelButton");
+    QCOMPARE(cancels, 1);
+    // Until the aborted attempt's result is back, nothing new may start.
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(cancels, 2);
+    QVERIFY(dialog.isVisible());
+    dialog.End();
     QVERIFY(!dialog.isVisible());
+    // A later round's Cancel reaches that round's attempt only.
+    int later = 0;
+    dialog.Begin([&] { ++later; });
+    ClickChild(&dialog, "cancelButton");
+    QCOMPARE(cancels, 2);
+    QCOMPARE(later, 1);
+    dialog.End();
   }
 
   void passwordFieldKeepsFourDigitsOnly() {
@@ -158,21 +152,28 @@ class DialogsTest : public QObject {
     QCOMPARE(dialog.Password(), QString("9876"));
   }
 
-  void passwordPromptReturnsTheDigitsOrCancel() {
+  void passwordPromptAnswersWithTheDigitsOrCancel() {
     QWidget parent;
     PasswordPrompt prompt(&parent);
-    std::string digits = "unchanged";
+    std::optional<std::pair<bool, std::string>> answer;
+    auto record = [&](bool ok, const std::string& digits) { answer = std::make_pair(ok, digits); };
     WhenModalOpens ok("passwordDialog", [](QDialog* open) {
       QTest::keyClicks(open->findChild<QLineEdit*>("passwordEdit"), "007");
       ClickChild(open, "okButton");
     });
-    QVERIFY(prompt.Ask({}, &digits));
-    QCOMPARE(digits, std::string("007"));  // three digits go on; the receiver refuses them
+    prompt.Ask({}, record);
+    QVERIFY(!answer);  // Ask returns at once; the answer comes later
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 15000);
+    QCOMPARE(answer->first, true);
+    QCOMPARE(answer->second, std::string("007"));  // three digits go on; the receiver refuses them
 
+    answer.reset();
+    int keepAlives = 0;
     WhenModalOpens cancel("passwordDialog", [](QDialog* open) { ClickChild(open, "cancelButton"); });
-    digits = "unchanged";
-    QVERIFY(!prompt.Ask({}, &digits));
-    QCOMPARE(digits, std::string("unchanged"));
+    prompt.Ask([&] { ++keepAlives; }, record);
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 15000);
+    QCOMPARE(answer->first, false);
+    QVERIFY(prompt.Open() == nullptr);
   }
 };
 

@@ -10,7 +10,6 @@
 #include <main_sheet.h>
 #include <manual_connect_page.h>
 #include <page/message_boxes.h>
-#include <page/on_ui_thread.h>
 #include <plat/device_map.h>
 #include <plat/registry.h>
 #include <sim/receiver.h>
@@ -37,22 +36,17 @@
 
 // Records every message and its kind; answers questions from a queue
 // (Cancel when empty, and the question is still recorded so that a test sees
-// it was asked). Link jobs call it from their worker: it keeps its records
-// on the test's thread.
+// it was asked). Only the window's thread shows messages.
 class ScriptedMessages : public page::IMessages {
  public:
   ScriptedMessages() { page::ReplaceMessageBoxes(this); }
   ~ScriptedMessages() override { page::ReplaceMessageBoxes(nullptr); }
 
   void Show(const std::string& text, page::MessageKind kind) override {
-    page::OnUiThread(qApp, [&] {
-      shown << QString::fromStdString(text);
-      kinds.push_back(kind);
-    });
+    shown << QString::fromStdString(text);
+    kinds.push_back(kind);
   }
-  bool Ask(const std::string& text) override {
-    return page::OnUiThread(qApp, [&] { return Answer(QString::fromStdString(text)); });
-  }
+  bool Ask(const std::string& text) override { return Answer(QString::fromStdString(text)); }
 
   QStringList shown;
   std::vector<page::MessageKind> kinds;  // one for each shown message
@@ -68,6 +62,30 @@ class ScriptedMessages : public page::IMessages {
     return answer;
   }
 };
+
+// Turns the window's thread until the link's owner has nothing left for it
+// and no connection attempt waits for an answer.
+inline bool SettleLink(connection::CConnectionManager& manager, int timeoutMs = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (manager.Owner().Busy() || manager.Attempting()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QTest::qWait(2);
+  }
+  QApplication::processEvents();
+  return true;
+}
+
+// A connection as the Connect button makes it, with the test's loop turning
+// until its result is in: 1 connected, 0 not (-1 no result in time).
+inline int ConnectAndSettle(connection::CConnectionManager& manager, int port, int baud = 57600) {
+  auto result = std::make_shared<int>(-1);
+  manager.Connect(port, baud, [result](int connected) { *result = connected; });
+  QElapsedTimer clock;
+  clock.start();
+  while (*result < 0 && clock.elapsed() < 60000) QTest::qWait(2);
+  return *result;
+}
 
 // A simulated receiver running behind COM<port>.
 class SimOnCom {
@@ -106,12 +124,14 @@ class SheetUnderTest {
     return page->findChild<T*>(QLatin1String(name));
   }
   QString Text(const char* label) const { return Control<QLabel>(label)->text(); }
-  // Clicks and lets the link job it started finish, completion included.
+  // Clicks and lets the requests it started finish, completions included.
   void Click(const char* button) {
     QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
     WaitForLink();
   }
-  void WaitForLink() { manager.Jobs().WaitIdle([] { QApplication::processEvents(); }); }
+  // The test's own loop turns the window's thread meanwhile: the product
+  // never waits like this.
+  void WaitForLink(int timeoutMs = 60000) { SettleLink(manager, timeoutMs); }
   // One battery poll as timer 1 would start it, waited out.
   void Poll() {
     page->OnTimer();

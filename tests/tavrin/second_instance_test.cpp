@@ -1,10 +1,12 @@
-// Two real tavrin processes: the second start brings the first to the front
-// and ends; a start on another machine root is a program of its own.
+// Real tavrin processes: the second start brings the first to the front and
+// ends; a start on another machine root is a program of its own; and what a
+// started tavrin has loaded.
 #include "../platform/temp_root.h"
 
 #include <connection/connection_manager.h>
 #include <plat/registry.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -75,6 +77,40 @@ class SecondInstanceTest : public QObject {
 
     QVERIFY(first.Says("brought to front"));
     QCOMPARE(first.process.state(), QProcess::Running);
+  }
+
+  // A first instance that was killed leaves its socket file behind; its lock
+  // went with it, so the next start is the first and answers in turn.
+  void aKilledFirstInstanceLeavesNothingInTheWay() {
+    TempRoot root;
+    QVERIFY(PrepareRoot());
+    {
+      Tavrin killed(root.path());
+      QVERIFY(killed.Says("first paint"));
+      killed.process.kill();
+      QVERIFY(killed.process.waitForFinished(kStartMs));
+    }
+    Tavrin next(root.path());
+    QVERIFY(next.Says("first paint"));
+    Tavrin again(root.path());
+    QVERIFY(again.process.waitForFinished(kStartMs));
+    QCOMPARE(again.process.exitCode(), 0);
+    QVERIFY(next.Says("brought to front"));
+  }
+
+  // The single instance needs no network library and the icon no SVG
+  // engine: neither is in the process once its window is painted.
+  void startsWithoutTheNetworkLibraryOrTheSvgIconEngine() {
+    TempRoot root;
+    QVERIFY(PrepareRoot());
+    Tavrin tavrin(root.path());
+    QVERIFY(tavrin.Says("first paint"));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(tavrin.process.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    QVERIFY(loaded.contains("libQt6Widgets"));  // the list is the process's
+    QVERIFY2(!loaded.contains("libQt6Network"), "Qt Network is loaded");
+    QVERIFY2(!loaded.contains("libqsvgicon"), "the SVG icon engine is loaded");
   }
 
   void anotherMachineRootIsAnotherProgram() {

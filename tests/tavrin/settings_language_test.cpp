@@ -89,6 +89,7 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
 
   QTest::mouseClick(sheet->ConnectionPage()->findChild<QPushButton*>(QStringLiteral("connectButton")),
                     Qt::LeftButton);
+  QVERIFY(SettleLink(manager));  // the connection's result comes back as a queued call
   QVERIFY(manager.Link().IsOpen());
   (*seen)[QStringLiteral("connected")] = messages.shown.value(0);
   messages.shown.clear();
@@ -123,7 +124,7 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
   // A switch to SiRF is asked first; the queue is empty, so it is cancelled.
   Find<QAbstractButton>(navigation, CNavParam::kIdSirfMode)->click();
   Find<QAbstractButton>(navigation, CNavParam::kIdOk)->click();
-  manager.Jobs().WaitIdle([] { QApplication::processEvents(); });  // OK runs as a link job
+  SettleLink(manager);  // OK's sending is a request to the link's owner
   (*seen)[QStringLiteral("protocol question")] = messages.asked.value(0);
   Find<QAbstractButton>(navigation, CNavParam::kIdNmeaMode)->click();
 

@@ -15,11 +15,12 @@ class SheetTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void firstStartWithoutRegistryShowsMessageAndSelectsCom1() {
+  void firstStartWithoutRegistryIsSilentAndSelectsCom1() {
     TempRoot root;
     ScriptedMessages messages;
     SheetUnderTest ui;
-    QCOMPARE(messages.shown, QStringList{"Failed to read configuration data"});
+    // A new machine opens the window without a box before it.
+    QCOMPARE(messages.shown, QStringList{});
     QCOMPARE(ui.Control<QComboBox>("portList")->currentText(), QString("COM1"));
     QCOMPARE(ui.Control<QComboBox>("portList")->count(), 255);
     QCOMPARE(ui.Control<QComboBox>("portList")->itemText(254), QString("COM255"));

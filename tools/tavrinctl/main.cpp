@@ -53,7 +53,7 @@ int RunConnected(const Command& command, const Options& options, connection::CCo
   // goes even when the run has to be cut short.
   std::optional<InterruptWatch> watch;
   if (!command.interruptIsStop)
-    watch.emplace([&manager] { manager.Link().AbortIo(); }, [] { plat::ReleaseTemporaryComPortsNow(); });
+    watch.emplace([&manager] { manager.Abort(kInterruptLogoutPauseMs); }, [] { plat::ReleaseTemporaryComPortsNow(); });
   auto interrupted = [&] { return !command.interruptIsStop && Interrupted(); };
 
   manager.Init();
@@ -65,7 +65,6 @@ int RunConnected(const Command& command, const Options& options, connection::CCo
   }
   if (interrupted()) {
     if (watch) watch->AwaitAbort();
-    manager.DisconnectQuickly(kInterruptLogoutPauseMs);
     session.Close();
     return InterruptExitStatus();
   }

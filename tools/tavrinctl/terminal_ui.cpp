@@ -46,36 +46,42 @@ TerminalWait::TerminalWait() {
 }
 
 TerminalWait::~TerminalWait() {
+  End();
   for (int fd : closePipe_)
     if (fd >= 0) ::close(fd);
 }
 
-void TerminalWait::Begin() {
+void TerminalWait::Begin(std::function<void()> cancel) {
+  End();
   char drain[16];
   while (closePipe_[0] >= 0 && ::read(closePipe_[0], drain, sizeof drain) > 0) {
   }
+  // The attempt runs on the link's owner while this thread drains its
+  // results; the line and Ctrl-C are watched beside them.
+  watcher_ = std::thread([this, cancel = std::move(cancel)] { Watch(cancel); });
 }
 
-void TerminalWait::RequestClose() {
+void TerminalWait::End() {
+  if (!watcher_.joinable()) return;
   const char byte = 1;
   if (closePipe_[1] >= 0) {
     [[maybe_unused]] ssize_t n = ::write(closePipe_[1], &byte, 1);
   }
+  watcher_.join();
 }
 
-connection::WaitResult TerminalWait::Run() {
+void TerminalWait::Watch(const std::function<void()>& cancel) {
   const bool showProgress = ::isatty(STDERR_FILENO);
   const auto start = std::chrono::steady_clock::now();
-  auto result = connection::WaitResult::kClosedByWorker;
   for (;;) {
+    if (closePipe_[0] < 0) break;  // no pipe: nothing to wait on
     pollfd fds[2] = {{closePipe_[0], POLLIN, 0}, {InterruptFd(), POLLIN, 0}};
     int n = ::poll(fds, 2, 250);
+    if (n > 0 && (fds[0].revents & POLLIN)) break;
     if (n > 0 && (fds[1].revents & POLLIN)) {
-      result = connection::WaitResult::kCancelled;
+      if (cancel) cancel();
       break;
     }
-    if (n > 0 && (fds[0].revents & POLLIN)) break;
-    if (closePipe_[0] < 0) break;  // no pipe: nothing to wait on
     if (showProgress) {
       auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::steady_clock::now() - start).count();
@@ -84,7 +90,6 @@ connection::WaitResult TerminalWait::Run() {
     }
   }
   if (showProgress) std::fprintf(stderr, "\r\033[K");
-  return result;
 }
 
 namespace {
@@ -150,17 +155,20 @@ bool ReadHiddenDigits(std::string* digits) {
 
 }  // namespace
 
-bool TerminalPrompt::Ask(const std::function<void()>& keepAlive, std::string* digits) {
-  if (given_) {
-    *digits = *given_;
-    return true;
-  }
+void TerminalPrompt::Ask(std::function<void()> keepAlive,
+                         std::function<void(bool ok, const std::string& digits)> answer) {
+  if (given_) return answer(true, *given_);
   if (!::isatty(STDIN_FILENO)) {
     std::fprintf(stderr, "tavrinctl: the receiver is password protected; give --password\n");
-    return false;
+    return answer(false, {});
   }
-  KeepAliveTimer timer(keepAlive);
-  return ReadHiddenDigits(digits);
+  std::string digits;
+  bool ok = false;
+  {
+    KeepAliveTimer timer(keepAlive);
+    ok = ReadHiddenDigits(&digits);
+  }
+  answer(ok, digits);
 }
 
 }  // namespace tavrinctl

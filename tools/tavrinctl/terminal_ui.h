@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace tavrinctl {
 
@@ -32,26 +33,29 @@ class TerminalMessages : public page::IMessages {
 };
 
 // The Connecting wait: a one-line progress on standard error when it is a
-// terminal; Ctrl-C cancels.
+// terminal; Ctrl-C cancels the attempt.
 class TerminalWait : public connection::IConnectingWait {
  public:
   TerminalWait();
   ~TerminalWait() override;
-  void Begin() override;
-  connection::WaitResult Run() override;
-  void RequestClose() override;  // a byte into a pipe: safe from any thread
+  void Begin(std::function<void()> cancel) override;
+  void End() override;
 
  private:
+  void Watch(const std::function<void()>& cancel);
+
   int closePipe_[2] = {-1, -1};
+  std::thread watcher_;
 };
 
 // The Enter Password question: the digits given on the command line, or
 // typed with echo off when standard input is a terminal; otherwise Cancel.
-// While typing, a timer thread sends the keep-alive every 2000 ms.
+// While typing, a timer thread posts the keep-alive every 2000 ms.
 class TerminalPrompt : public connection::IPasswordPrompt {
  public:
   explicit TerminalPrompt(std::optional<std::string> given) : given_(std::move(given)) {}
-  bool Ask(const std::function<void()>& keepAlive, std::string* digits) override;
+  void Ask(std::function<void()> keepAlive,
+           std::function<void(bool ok, const std::string& digits)> answer) override;
 
  private:
   std::optional<std::string> given_;

@@ -10,12 +10,10 @@ namespace connection {
 CConnectionManager::CConnectionManager() { m_CMDMsg.Initial(&link_); }
 
 CConnectionManager::~CConnectionManager() {
-  jobs_.Stop();
-  if (worker_.joinable()) {
-    CancelWorker();
-    JoinWorker();
-  }
-  Disconnect();
+  // A running job (a download the window let go of) finishes first; then
+  // nothing else uses the link, so the logout runs here.
+  owner_.Stop();
+  DisconnectOnLink();
 }
 
 void CConnectionManager::Show(const std::string& text) {
@@ -23,18 +21,10 @@ void CConnectionManager::Show(const std::string& text) {
 }
 
 void CConnectionManager::Notify(const std::function<void()>& notification) {
-  if (!notification) return;
-  if (page::IUiPoster* ui = jobs_.UiThread())
-    ui->Post(notification);
-  else
-    notification();
+  if (notification) owner_.PostToCaller(notification);
 }
 
-void CConnectionManager::JoinWorker() {
-  if (worker_.joinable()) worker_.join();
-}
-
-void CConnectionManager::CancelWorker() {
+void CConnectionManager::CancelAttempt() {
   {
     std::lock_guard<std::mutex> hold(pauseLock_);
     cancel_ = true;
@@ -45,99 +35,185 @@ void CConnectionManager::CancelWorker() {
   link_.AbortIo();
 }
 
-bool CConnectionManager::RunWorker(WorkerJob job) {
-  JoinWorker();
-  cancel_ = false;
-  if (wait_) wait_->Begin();
-  IConnectingWait* wait = wait_;
-  worker_ = std::thread([this, job, wait] {
-    if (job == WorkerJob::kScan) {
-      ScanPorts();
-    } else if (LoginDevice() && !Cancelled()) {
-      state_ = kConnected;
-    }
-    if (wait) wait->RequestClose();
-  });
-  const WaitResult result = wait ? wait->Run() : WaitResult::kClosedByWorker;
-  if (result == WaitResult::kCancelled) CancelWorker();
-  // Short even after Cancel: the aborted link fails every step at once.
-  JoinWorker();
-  if (result == WaitResult::kClosedByWorker) return true;
+void CConnectionManager::Abort(uint32_t logoutPauseMs) {
+  quickLogoutMs_ = logoutPauseMs > 0 ? logoutPauseMs : 1;
+  CancelAttempt();
+}
 
-  // The attempt's outcome is discarded. The abort stays on the port until it
-  // is opened again, so a receiver that already logged in gets the port
-  // reopened for its Logout.
+int CConnectionManager::OpenPortForAttempt(int port, int baud, std::string* why) {
+  // Never leave a logged-in receiver behind when a new attempt starts.
+  if (IsLoggedIn()) DisconnectOnLink();
+  loggedIn_ = 0;
   state_ = kNotConnected;
-  if (loggedIn_ && link_.IsOpen()) {
+  passwordRequired_ = 0;
+  batteryFailures_ = 0;
+  if (port < 0 || baud <= 0) return 0;
+  if (link_.OpenPort(uint32_t(baud), port) == 0) return 1;
+  // The failure is known on this thread only: its words travel with the result.
+  *why = plat::OpenFailureTextForCom(port);
+  return 0;
+}
+
+void CConnectionManager::Connect(int port, int baud, std::function<void(int)> done) {
+  if (attempting_) {
+    if (done) done(0);
+    return;
+  }
+  attempting_ = true;
+  cancel_ = false;
+  struct Opening {
+    int opened = 0;
+    std::string why;
+  };
+  auto opening = std::make_shared<Opening>();
+  owner_.Run(
+      JobKind::kUser, [this, port, baud, opening] { opening->opened = OpenPortForAttempt(port, baud, &opening->why); },
+      [this, port, baud, opening, done = std::move(done)]() mutable {
+        if (!opening->opened) {
+          if (port >= 0 && baud > 0) {
+            Show(FailedToOpenText(port));
+            // A cause the user can fix (permission, another program) gets its own words.
+            if (!opening->why.empty()) Show(opening->why);
+          }
+          return Fail(std::move(done));
+        }
+        // The login may take the receiver's time-outs: the wait shows, with
+        // its Cancel, until the result is back.
+        auto loggedIn = std::make_shared<int>(0);
+        if (wait_) wait_->Begin([this] { CancelAttempt(); });
+        owner_.Run(
+            JobKind::kUser, [this, loggedIn] { *loggedIn = !Cancelled() && LoginDevice() && !Cancelled(); },
+            [this, loggedIn, done = std::move(done)]() mutable { AfterLogin(*loggedIn != 0, std::move(done)); });
+      });
+}
+
+void CConnectionManager::AutoScan(std::function<void(int)> done) {
+  if (attempting_) {
+    if (done) done(0);
+    return;
+  }
+  attempting_ = true;
+  cancel_ = false;
+  auto found = std::make_shared<int>(0);
+  if (wait_) wait_->Begin([this] { CancelAttempt(); });
+  owner_.Run(
+      JobKind::kUser,
+      [this, found] {
+        if (IsLoggedIn()) DisconnectOnLink();
+        loggedIn_ = 0;
+        state_ = kNotConnected;
+        passwordRequired_ = 0;
+        batteryFailures_ = 0;
+        *found = ScanPorts();
+      },
+      [this, found, done = std::move(done)]() mutable { AfterLogin(*found != 0, std::move(done)); });
+}
+
+int CConnectionManager::Connect(int port, int baud) {
+  int result = 0;
+  Connect(port, baud, [&result](int connected) { result = connected; });
+  return result;
+}
+
+int CConnectionManager::AutoScan() {
+  int result = 0;
+  AutoScan([&result](int connected) { result = connected; });
+  return result;
+}
+
+void CConnectionManager::AfterLogin(bool loggedIn, std::function<void(int)> done) {
+  if (wait_) wait_->End();
+  if (!loggedIn || Cancelled()) return Fail(std::move(done));
+  if (passwordRequired_ == 1) return AskPassword(std::move(done));
+  state_ = kConnected;
+  Succeed(done);
+}
+
+void CConnectionManager::AskPassword(std::function<void(int)> done) {
+  if (!passwordPrompt_) {
+    state_ = kRefused;
+    return Fail(std::move(done));
+  }
+  // The keep-alive is a request like any other, in its turn.
+  auto keepAlive = [this] { owner_.Post([this] { KeepAlive(); }); };
+  passwordPrompt_->Ask(keepAlive, [this, done = std::move(done)](bool ok, const std::string& typed) mutable {
+    if (!ok) {
+      state_ = kRefused;
+      return Fail(std::move(done));
+    }
+    password_ = typed;
+    auto verified = std::make_shared<bool>(false);
+    owner_.Run(
+        JobKind::kUser,
+        // Anything but four digits is refused before it is sent.
+        [this, typed, verified] { *verified = m_CMDMsg.VerifyPassword(typed.c_str()) == kResultOk; },
+        [this, verified, done = std::move(done)]() mutable {
+          if (*verified) {
+            state_ = kConnected;
+            return Succeed(done);
+          }
+          // Refused before the box opens, so nothing drawn meanwhile shows "Connected".
+          state_ = kRefused;
+          Show(page::Tr(kTextContextManager, kTextIncorrectPassword));
+          Fail(std::move(done));
+        });
+  });
+}
+
+void CConnectionManager::Succeed(const std::function<void(int)>& done) {
+  ReadAllParams();
+  attempting_ = false;
+  if (done) done(1);
+}
+
+void CConnectionManager::Fail(std::function<void(int)> done) {
+  // A refused password, a cancel or a scan that found nothing leaves no
+  // receiver logged in and no port held: the monitor must be able to open it.
+  owner_.Run(JobKind::kUser, [this] { DisconnectOnLink(); },
+             [this, done = std::move(done)] {
+               state_ = kNotConnected;
+               attempting_ = false;
+               if (done) done(0);
+             });
+}
+
+void CConnectionManager::Disconnect(std::function<void(int)> done) {
+  auto closed = std::make_shared<int>(0);
+  owner_.Run(JobKind::kUser, [this, closed] { *closed = DisconnectOnLink(); },
+             [closed, done = std::move(done)] {
+               if (done) done(*closed);
+             });
+}
+
+int CConnectionManager::Disconnect() {
+  if (owner_.OnOwnerThread()) return DisconnectOnLink();
+  auto closed = std::make_shared<int>(1);
+  Disconnect([closed](int result) { *closed = result; });
+  return *closed;
+}
+
+int CConnectionManager::DisconnectOnLink() {
+  const uint32_t quickMs = quickLogoutMs_.load();
+  if (loggedIn_ && link_.IsOpen() && (Cancelled() || quickMs != 0)) {
+    // The abort stays on the port until it is opened again: a receiver
+    // that may have logged in gets the port reopened for its Logout.
     const int port = link_.PortNumber();
     const uint32_t baud = link_.BaudRate();
     if (link_.OpenPort(baud, port) != 0) loggedIn_ = 0;
   }
-  return false;
-}
-
-void CConnectionManager::AskPassword() {
-  std::string typed;
-  const bool ok = passwordPrompt_ && passwordPrompt_->Ask([this] { KeepAlive(); }, &typed);
-  if (!ok) {
-    state_ = kRefused;
-    return;
+  if (loggedIn_ && quickMs != 0) {
+    // The usual pause would outlast what a user waits after Ctrl-C.
+    const uint8_t logout[1] = {kCmdLogout};
+    link_.PurgeReceive();
+    if (link_.BinWrite(logout, 1) == 0) {
+      plat::Sleep(quickMs);
+      if (link_.BinWrite(logout, 1) != 0) plat::Trace("Logout fail");
+    } else {
+      plat::Trace("Logout fail");
+    }
+  } else if (loggedIn_ && m_CMDMsg.Logout() != kResultOk) {
+    plat::Trace("Logout fail");
   }
-  password_ = typed;
-  // Anything but four digits is refused before it is sent.
-  if (m_CMDMsg.VerifyPassword(password_.c_str()) == kResultOk) {
-    state_ = kConnected;
-  } else {
-    // Refused before the box opens, so nothing drawn meanwhile shows "Connected".
-    state_ = kRefused;
-    Show(page::Tr(kTextContextManager, kTextIncorrectPassword));
-  }
-}
-
-int CConnectionManager::Connect(int port, int baud) {
-  JoinWorker();
-  // Never leave a logged-in receiver behind when a new attempt starts.
-  if (IsLoggedIn()) Disconnect();
-  loggedIn_ = 0;
-  if (port < 0 || baud <= 0) return 0;
-  if (link_.OpenPort(uint32_t(baud), port) != 0) {
-    Show(FailedToOpenText(port));
-    // A cause the user can fix (permission, another program) gets its own words.
-    if (const std::string why = plat::OpenFailureTextForCom(port); !why.empty()) Show(why);
-    return 0;
-  }
-  passwordRequired_ = 0;
-  state_ = kNotConnected;
-  batteryFailures_ = 0;
-  if (RunWorker(WorkerJob::kConnect) && passwordRequired_ == 1) AskPassword();
-  if (state_ == kConnected) {
-    ReadAllParams();
-    return 1;
-  }
-  Disconnect();
-  return 0;
-}
-
-int CConnectionManager::AutoScan() {
-  JoinWorker();
-  if (IsLoggedIn()) Disconnect();
-  loggedIn_ = 0;
-  passwordRequired_ = 0;
-  state_ = kNotConnected;
-  batteryFailures_ = 0;
-  if (RunWorker(WorkerJob::kScan) && passwordRequired_ == 1) AskPassword();
-  if (state_ == kConnected) {
-    ReadAllParams();
-    return 1;
-  }
-  // A refused password, a cancel or a scan that found nothing leaves no
-  // receiver logged in and no port held: the monitor must be able to open it.
-  Disconnect();
-  return 0;
-}
-
-int CConnectionManager::Disconnect() {
-  if (loggedIn_ && m_CMDMsg.Logout() != kResultOk) plat::Trace("Logout fail");
   loggedIn_ = 0;
   state_ = kNotConnected;
   if (link_.ClosePort() != 0) {
@@ -145,27 +221,6 @@ int CConnectionManager::Disconnect() {
     return 0;
   }
   return 1;
-}
-
-int CConnectionManager::DisconnectQuickly(uint32_t pauseMs) {
-  if (loggedIn_ && link_.IsOpen()) {
-    const int port = link_.PortNumber();
-    const uint32_t baud = link_.BaudRate();
-    // Opening again clears the abort that ended the command.
-    if (link_.OpenPort(baud, port) == 0) {
-      const uint8_t logout[1] = {kCmdLogout};
-      link_.PurgeReceive();
-      if (link_.BinWrite(logout, 1) == 0) {
-        plat::Sleep(pauseMs);
-        if (link_.BinWrite(logout, 1) != 0) plat::Trace("Logout fail");
-      } else {
-        plat::Trace("Logout fail");
-      }
-    }
-  }
-  loggedIn_ = 0;
-  state_ = kNotConnected;
-  return link_.ClosePort() == 0 ? 1 : 0;
 }
 
 int CConnectionManager::PollBattery() {
@@ -180,7 +235,7 @@ int CConnectionManager::PollBattery() {
   if (++batteryFailures_ < kBatteryFailureLimit) return 1;
   // The count starts afresh for the next connection.
   batteryFailures_ = 0;
-  Disconnect();
+  DisconnectOnLink();
   Notify(refreshActivePage_);
   return 0;
 }

@@ -1,4 +1,4 @@
-// The login sequence, run on the connection or scan thread.
+// The login sequence, run on the owner's thread.
 #include <connection/connection_manager.h>
 
 #include <plat/trace.h>
@@ -20,8 +20,14 @@ int CConnectionManager::LoginDevice() {
   if (Cancelled()) return 0;
   if (m_CMDMsg.Login() != kResultOk) {
     plat::Trace("m_CMDMsg.Login error");
+    // Cut short by an abort, the login may have reached the receiver: it
+    // is then in the configuration protocol and must get its Logout.
+    if (Cancelled()) loggedIn_ = 1;
     return 0;
   }
+  // From here the receiver speaks the configuration protocol until it hears
+  // a Logout, whatever becomes of the steps below.
+  loggedIn_ = 1;
   if (Cancelled()) return 0;
 
   uint8_t variant = 0;
@@ -38,7 +44,6 @@ int CConnectionManager::LoginDevice() {
     if (attempt < kAckAttempts && !PauseUnlessCancelled(kAckPauseMs)) break;
   }
   if (!acked) return 0;
-  loggedIn_ = 1;
   if (!variantRead || Cancelled()) return 0;
 
   std::array<uint8_t, kAllParamSize> block{};

@@ -6,6 +6,8 @@
 #include <link/serial_port.h>
 #include <plat/trace.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kDefaultBaudIndex = 4;  // 57600
@@ -115,42 +117,54 @@ int CManualConnectBT::Connect() {
   if (!page_) return 0;
   ReadUI();
   const int baud = baudIndex_ >= 0 && baudIndex_ < kBaudRateCount ? int(kBaudRates[baudIndex_]) : 0;
-  const int connected = manager_.Connect(portIndex_ + 1, baud);
-  if (connected) SaveComPort();
-  UpdateUI();
-  if (window_.takeFocus) window_.takeFocus();
-  if (connected) {
-    Show(kTextSetUp, page::MessageKind::kInformation);
-    SetPolling(true);
-  } else {
-    Show(kTextSetUpFailed, page::MessageKind::kError);
-  }
-  return connected;
+  auto result = std::make_shared<int>(1);
+  manager_.Connect(portIndex_ + 1, baud, [this, result](int connected) {
+    *result = connected;
+    if (connected) SaveComPort();
+    UpdateUI();
+    if (window_.takeFocus) window_.takeFocus();
+    if (connected) {
+      Show(kTextSetUp, page::MessageKind::kInformation);
+      SetPolling(true);
+    } else {
+      Show(kTextSetUpFailed, page::MessageKind::kError);
+      plat::Trace("m_ManualConnect.Connect Error");
+    }
+  });
+  return *result;
 }
 
 int CManualConnectBT::AutoScan() {
   if (!page_) return 0;
-  if (!manager_.AutoScan()) {
-    Show(kTextSetUpFailed, page::MessageKind::kError);
-    return 0;
-  }
-  SaveComPort();
-  portIndex_ = PortIndexOf(manager_.ComPort());
-  UpdateUI();
-  Show(kTextSetUp, page::MessageKind::kInformation);
-  SetPolling(true);
-  return 1;
+  auto result = std::make_shared<int>(1);
+  manager_.AutoScan([this, result](int connected) {
+    *result = connected;
+    if (!connected) {
+      Show(kTextSetUpFailed, page::MessageKind::kError);
+      plat::Trace("m_ManualConnect.AutoScan Error");
+      return;
+    }
+    SaveComPort();
+    portIndex_ = PortIndexOf(manager_.ComPort());
+    UpdateUI();
+    Show(kTextSetUp, page::MessageKind::kInformation);
+    SetPolling(true);
+  });
+  return *result;
 }
 
 int CManualConnectBT::Disconnect() {
   if (!page_) return 0;
-  const int closed = manager_.Disconnect();
-  if (closed)
-    UpdateUI();
-  else
-    plat::Trace("m_ManualConnect.Disconnect Error");
   SetPolling(false);
-  return closed;
+  auto result = std::make_shared<int>(1);
+  manager_.Disconnect([this, result](int closed) {
+    *result = closed;
+    if (closed)
+      UpdateUI();
+    else
+      plat::Trace("m_ManualConnect.Disconnect Error");
+  });
+  return *result;
 }
 
 int CManualConnectBT::ChangeUnitID() {
@@ -168,27 +182,50 @@ int CManualConnectBT::ChangeUnitID() {
   // One rule for every front end: the first 14 characters, one byte each;
   // what Latin-1 cannot hold becomes "?" rather than growing past 14 bytes.
   const std::string name = connection::ReceiverDeviceName(deviceName_);
-  if (name.empty() || manager_.m_CMDMsg.SetDeviceName(name.c_str()) != 0) {
-    Show(kTextNameFailed, page::MessageKind::kError);
-    return 0;
-  }
-  manager_.SetDeviceName(name);
-  deviceName_ = connection::DisplayDeviceName(name);
-  Show(kTextSuccessful, page::MessageKind::kInformation);
-  return 1;
+  auto result = std::make_shared<int>(1);
+  auto sent = std::make_shared<bool>(false);
+  manager_.Owner().Run(
+      connection::JobKind::kUser,
+      [this, name, sent] { *sent = !name.empty() && manager_.m_CMDMsg.SetDeviceName(name.c_str()) == 0; },
+      [this, name, sent, result] {
+        if (!*sent) {
+          *result = 0;
+          Show(kTextNameFailed, page::MessageKind::kError);
+          plat::Trace("m_ManualConnect.ChangeUnitID Error");
+          return;
+        }
+        manager_.SetDeviceName(name);
+        deviceName_ = connection::DisplayDeviceName(name);
+        Show(kTextSuccessful, page::MessageKind::kInformation);
+      });
+  return *result;
 }
 
 int CManualConnectBT::FactoryReset() {
   if (!page_) return 0;
   if (!page_->Messages().Ask(Tr(kTextResetQuestion))) return 1;
-  if (manager_.m_CMDMsg.FactoryReset() != 0) {
-    Show(kTextResetFailed, page::MessageKind::kError);
-    return 0;
-  }
-  Disconnect();
-  Show(kTextSuccessful, page::MessageKind::kInformation);
+  // The reset and the disconnect it implies are one request: no other
+  // command comes between them.
   SetPolling(false);
-  return 1;
+  auto result = std::make_shared<int>(1);
+  auto reset = std::make_shared<bool>(false);
+  manager_.Owner().Run(
+      connection::JobKind::kUser,
+      [this, reset] {
+        *reset = manager_.m_CMDMsg.FactoryReset() == 0;
+        if (*reset && !manager_.Disconnect()) plat::Trace("m_ManualConnect.Disconnect Error");
+      },
+      [this, reset, result] {
+        if (!*reset) {
+          *result = 0;
+          Show(kTextResetFailed, page::MessageKind::kError);
+          plat::Trace("m_ManualConnect.FactoryReset Error");
+          return;
+        }
+        UpdateUI();
+        Show(kTextSuccessful, page::MessageKind::kInformation);
+      });
+  return *result;
 }
 
 int CManualConnectBT::SaveComPort() {

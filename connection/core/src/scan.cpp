@@ -1,4 +1,4 @@
-// The scan thread: tries every port the system lists, in its order, at 57600.
+// The scan, on the owner's thread: tries every port the system lists, in its order, at 57600.
 #include <connection/connection_manager.h>
 
 #include <plat/registry.h>
@@ -20,9 +20,9 @@ int PortFromSerialCommData(const std::string& data) {
 
 }  // namespace
 
-void CConnectionManager::ScanPorts() {
+int CConnectionManager::ScanPorts() {
   auto key = plat::RegKey::Open(plat::kSerialCommKey);
-  if (!key) return;
+  if (!key) return 0;
   for (size_t index = 0; !Cancelled(); ++index) {
     auto value = key->EnumValue(index);
     if (!value) break;
@@ -35,12 +35,10 @@ void CConnectionManager::ScanPorts() {
     // until the next OpenPort closes it.
     uint8_t first = 0;
     if (link_.ReadBytes(&first, 1) != 0 || Cancelled()) continue;
-    if (LoginDevice() && !Cancelled()) {
-      state_ = kConnected;
-      return;
-    }
-    Disconnect();
+    if (LoginDevice() && !Cancelled()) return 1;
+    DisconnectOnLink();
   }
+  return 0;
 }
 
 }  // namespace connection

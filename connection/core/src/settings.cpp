@@ -28,9 +28,13 @@ void CConnectionManager::Init() {
 
 int CConnectionManager::LoadSettings() {
   auto key = plat::RegKey::Open(registryKey_);
+  // A first run finds no key: it is made now, with the defaults below, and
+  // nothing is said. Only a key that can be neither read nor made is a
+  // failure the user hears of.
+  if (!key) key = plat::RegKey::Create(registryKey_);
   if (!key) {
-    // First run: the key exists from now on; the values follow next time.
-    plat::RegKey::Create(registryKey_);
+    mapAppPath_.clear();
+    comPort_ = 1;
     Show(page::Tr(kTextContextManager, kTextFailedToReadConfig));
     return 0;
   }

@@ -1,5 +1,5 @@
 // The Download page without a display, for the commands: memory controls,
-// the page's thread as a queue the command pumps, and message boxes on the
+// the page's thread as a queue the command drains, and message boxes on the
 // terminal.
 #pragma once
 
@@ -7,11 +7,8 @@
 #include <datalog/download.h>
 #include <page/memory_page.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
+#include <connection/connection_manager.h>
+#include <page/call_queue.h>
 
 namespace datalog::cli {
 
@@ -31,18 +28,6 @@ class TerminalBoxes : public page::IMessages {
   bool assumeYes_;
 };
 
-class PumpedQueue : public IPagePoster {
- public:
-  void Post(std::function<void()> work) override;
-  // Runs posted work for up to `wait`; false when none came.
-  bool RunFor(std::chrono::milliseconds wait);
-
- private:
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> queue_;
-};
-
 class NoWaitDialog : public IWaitDialog {
  public:
   void Show() override {}
@@ -51,10 +36,12 @@ class NoWaitDialog : public IWaitDialog {
 
 struct CliPage {
   CliPage(connection::CConnectionManager& manager, Terminal& terminal, bool assumeYes)
-      : boxes(terminal, assumeYes), download(manager, queue, wait) {}
+      : boxes(terminal, assumeYes), queue(manager.Owner().OwnQueue()), download(manager, queue, wait) {}
   TerminalBoxes boxes;
   page::MemoryPage page{CDownload::ControlIds(), boxes};
-  PumpedQueue queue;
+  // The command's thread: the link owner's results and the job's reports
+  // wait here until the command drains them.
+  page::CallQueue& queue;
   NoWaitDialog wait;
   CDownload download;
   page::MemoryControl& At(int id) { return *page.At(id); }

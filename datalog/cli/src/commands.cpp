@@ -196,7 +196,7 @@ int RunDownload(connection::CConnectionManager& manager, const std::vector<std::
   if (p.download.StartDownload() != 1) return kExitFailed;
   bool stopped = false;
   while (p.download.JobRunning()) {
-    p.queue.RunFor(std::chrono::milliseconds(100));
+    p.queue.RunUntil([&] { return !p.download.JobRunning(); }, std::chrono::milliseconds(100));
     if (!stopped && t.interrupted && t.interrupted()) {
       stopped = true;
       p.download.Stop();

@@ -185,7 +185,7 @@ void CConvertToNMEAFile::RunJob(CJobThread& job) {
     ConvertHooks hooks;
     hooks.beforeRecord = keepAlive;
     hooks.progress = [this](int percent) {
-      if (env_.post) env_.post([this, percent] { ConvertProgress(percent); });
+      if (env_.poster) env_.poster->Post([this, percent] { ConvertProgress(percent); });
     };
     hooks.keepGoing = [this, &job] {
       if (job.Check() == CJobThread::kStop) running_ = false;
@@ -196,7 +196,7 @@ void CConvertToNMEAFile::RunJob(CJobThread& job) {
   }
   result_ = handled;
   running_ = false;
-  if (env_.post) env_.post([this] { ConvertEnded(); });
+  if (env_.poster) env_.poster->Post([this] { ConvertEnded(); });
 }
 
 int CConvertToNMEAFile::ConvertProgress(int percent) {

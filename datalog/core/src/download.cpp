@@ -4,7 +4,6 @@
 #include <datalog/last_file.h>
 
 #include <connection/device_name.h>
-
 #include <connection/connection_manager.h>
 #include <link/cmd_msg.h>
 #include <plat/trace.h>
@@ -12,8 +11,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace datalog {
 namespace {
@@ -68,6 +69,47 @@ std::string PaceText(uint32_t done, long long left, double seconds) {
   return line;
 }
 
+// What the page and the job share while the job runs on the link's owner.
+// The job keeps it alive; the page lets go of it when its window goes.
+struct CDownload::Transfer {
+  DatalogTextFile file;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> writerDone{false};
+  uint32_t previousBaud = kTransferBaud;
+  DownloadPlan::Kind planKind = DownloadPlan::kWhole;
+  bool published = false;     // the file was put in place
+  DownloadOutcome outcome;    // the job's, once it has ended
+  int switchFailedPort = 0;   // the port could not be set to the transfer speed
+  int restoreFailedPort = 0;  // nor back to its own
+
+  // Posts to the page until it lets go; afterwards nothing more arrives.
+  void Post(std::function<void()> call) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (poster) poster->Post(std::move(call));
+  }
+  void LetGo() {
+    stop = true;
+    std::lock_guard<std::mutex> hold(lock);
+    poster = nullptr;
+  }
+  void Ended() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      ended = true;
+    }
+    endedWake.notify_all();
+  }
+  void WaitForEnd() {
+    std::unique_lock<std::mutex> hold(lock);
+    endedWake.wait(hold, [this] { return ended; });
+  }
+
+  std::mutex lock;
+  std::condition_variable endedWake;
+  page::IUiPoster* poster = nullptr;
+  bool ended = false;
+};
+
 const std::vector<int>& CDownload::ControlIds() {
   static const std::vector<int> ids = {kIdMode,     kIdFileName,  kIdBrowse,       kIdProgress,
                                        kIdPercent,  kIdRecorded,  kIdRemaining,    kIdProcessAfter,
@@ -75,11 +117,11 @@ const std::vector<int>& CDownload::ControlIds() {
   return ids;
 }
 
-CDownload::CDownload(connection::CConnectionManager& manager, IPagePoster& poster,
+CDownload::CDownload(connection::CConnectionManager& manager, page::IUiPoster& poster,
                      IWaitDialog& wait)
     : manager_(manager), poster_(poster), wait_(wait), clock_(LocalNow), steady_(SteadySeconds) {}
 
-CDownload::~CDownload() { StopAndWait(); }
+CDownload::~CDownload() { LetGo(); }
 
 void CDownload::Show(const char* text) { ShowText(Tr(text)); }
 
@@ -162,19 +204,30 @@ int CDownload::ReadControls() {
   return 1;
 }
 
-uint32_t CDownload::RunLinkCommand(const std::function<uint32_t()>& command) {
-  const bool wasActive = manager_.DownloadActive();
-  manager_.SetDownloadActive(true);
-  const uint32_t result = linkRunner_ ? linkRunner_(command) : command();
-  manager_.SetDownloadActive(wasActive);
-  return result;
+int CDownload::StartDownload() {
+  if (!page_ || JobRunning() || manager_.DownloadActive() || querying_) return 0;
+  ReadControls();
+  struct Info {
+    uint32_t result = 1;
+    uint32_t records = 0;
+    float share = 0.0f;
+  };
+  auto info = std::make_shared<Info>();
+  auto given = std::make_shared<int>(1);
+  querying_ = true;
+  connection::CConnectionManager& manager = manager_;
+  manager_.Owner().Run(
+      connection::JobKind::kUser,
+      [&manager, info] { info->result = manager.m_CMDMsg.GetDatalogInfo(&info->records, &info->share); },
+      [this, info, given] {
+        querying_ = false;
+        *given = Queried(info->result, info->records, info->share);
+      });
+  return *given;
 }
 
-int CDownload::Query() {
-  uint32_t records = 0;
-  float share = 0.0f;
-  if (RunLinkCommand([&] { return manager_.m_CMDMsg.GetDatalogInfo(&records, &share); }) !=
-      kResultOk) {
+int CDownload::Queried(uint32_t result, uint32_t records, float share) {
+  if (result != kResultOk) {
     Show(kTextInfoFailed);
     return 0;
   }
@@ -184,13 +237,6 @@ int CDownload::Query() {
     Show(kTextNoDataRecord);
   else if (modeIndex_ == kQueryInfo)
     Show(kTextSuccessful);
-  return 1;
-}
-
-int CDownload::StartDownload() {
-  if (!page_ || JobRunning() || manager_.DownloadActive()) return 0;
-  ReadControls();
-  if (!Query()) return 0;
   UpdateUI();
   if (recorded_ == 0) return 1;
   switch (modeIndex_) {
@@ -218,34 +264,24 @@ int CDownload::StartTransfer() {
   }
   DownloadPlan plan;
   if (!PlanTransfer(&plan)) return 0;
-  if (!file_.Open(fileNameText_)) {
+  auto transfer = std::make_shared<Transfer>();
+  transfer->poster = &poster_;
+  transfer->planKind = plan.kind;
+  if (!transfer->file.Open(fileNameText_)) {
     Show(kTextOpenFileFailed);
     return 0;
   }
   SetLastDatalogFileName(fileNameText_);
   startTime_ = FingerprintTime(now);
   // A resumed file keeps its own header: the job writes it.
-  if (plan.kind != DownloadPlan::kResume && !file_.WriteHeader(now, manager_.DeviceName(), recorded_)) {
-    const int error = file_.WriteError();
-    file_.Close();
+  if (plan.kind != DownloadPlan::kResume && !transfer->file.WriteHeader(now, manager_.DeviceName(), recorded_)) {
+    const int error = transfer->file.WriteError();
+    transfer->file.Close();
     if (error)
       ShowText(FillIn(Tr(kTextWriteFailedBecause), {std::strerror(error)}), page::MessageKind::kError);
     else
       Show(kTextOpenFileFailed);
     return 0;
-  }
-
-  FramedLink& link = manager_.Link();
-  previousBaud_ = kTransferBaud;
-  if (link.BaudRate() < kTransferBaud) {
-    const uint32_t baud = link.BaudRate();
-    const int port = link.PortNumber();
-    if (link.OpenPort(kTransferBaud, port) != 0) {
-      ShowText(connection::FailedToOpenText(port));
-      file_.Close();
-      return 0;
-    }
-    previousBaud_ = baud;
   }
 
   outcome_ = {};
@@ -254,12 +290,15 @@ int CDownload::StartTransfer() {
   paceText_.clear();
   if (pace_) pace_->SetText("");
   progress_ = 0;
-  stopFlag_ = false;
-  writerDone_ = false;
+  stopped_ = false;
   manager_.SetDownloadActive(true);
+  transfer_ = transfer;
+  // The job's reports; each only posts to the page, and nothing once the
+  // page has let go.
+  Transfer* t = transfer.get();
   DownloadEvents events;
-  events.progress = [this](int percent, uint32_t received) {
-    poster_.Post([this, percent, received] {
+  events.progress = [this, t](int percent, uint32_t received) {
+    t->Post([this, percent, received] {
       if (!DownloadProgress(percent)) plat::Trace("m_Download.DownloadProgress Error");
       // The pace counts from the first record of this transfer, wherever in
       // the log it starts.
@@ -275,36 +314,50 @@ int CDownload::StartTransfer() {
       if (progressObserver_) progressObserver_(percent, received);
     });
   };
-  events.showWait = [this] {
-    poster_.Post([this] {
+  events.showWait = [this, t] {
+    t->Post([this] {
       if (!WaitForWriteLog()) plat::Trace("m_Download.WaitForWriteLog Error");
     });
   };
-  events.closeWait = [this] {
-    writerDone_ = true;
-    poster_.Post([this] { wait_.Close(); });
+  events.closeWait = [this, t] {
+    t->writerDone = true;
+    t->Post([this] { wait_.Close(); });
   };
-  auto work = [this, events = std::move(events), firmware = manager_.FirmwareVersion(),
-               recorded = recorded_, plan = std::move(plan)](CJobThread& thread) mutable {
-    DownloadJob job(manager_.m_CMDMsg, firmware, recorded, file_, stopFlag_, events, std::move(plan));
-    const DownloadOutcome out = job.Run(&thread);
-    finalOutcome_ = out;
-    manager_.SetDownloadActive(false);
-    poster_.Post([this, out] {
+  // A long request: the owner runs nothing else until the file is done, so
+  // the battery poll and the pages' commands wait their turn.
+  connection::CConnectionManager& manager = manager_;
+  manager_.Owner().Post([this, &manager, transfer, events = std::move(events),
+                         firmware = manager_.FirmwareVersion(), recorded = recorded_,
+                         plan = std::move(plan)]() mutable {
+    FramedLink& link = manager.Link();
+    DownloadOutcome out;
+    if (link.BaudRate() < kTransferBaud) {
+      const uint32_t baud = link.BaudRate();
+      const int port = link.PortNumber();
+      if (link.OpenPort(kTransferBaud, port) != 0)
+        transfer->switchFailedPort = port;
+      else
+        transfer->previousBaud = baud;
+    }
+    if (transfer->switchFailedPort == 0) {
+      DownloadJob job(manager.m_CMDMsg, firmware, recorded, transfer->file, transfer->stop, events,
+                      std::move(plan));
+      out = job.Run(nullptr);
+      EndFile(*transfer, &out);
+    } else {
+      transfer->file.Close();
+    }
+    if (!RestoreSpeed(manager, *transfer)) transfer->restoreFailedPort = link.PortNumber();
+    manager.SetDownloadActive(false);
+    transfer->outcome = out;
+    Transfer* ended = transfer.get();
+    transfer->Post([this, ended, out] {
+      if (transfer_.get() != ended) return;
       outcome_ = out;
       if (!DownloadThreadExit()) plat::Trace("m_Download.DownloadThreadExit Error");
     });
-  };
-  exitPending_ = true;
-  job_ = CJobThread::Create(std::move(work));
-  if (!job_) {
-    exitPending_ = false;
-    manager_.SetDownloadActive(false);
-    stopFlag_ = true;
-    ApplyEnableRules();
-    file_.Close();
-    return 0;
-  }
+    transfer->Ended();
+  });
   ApplyEnableRules();
   return 1;
 }
@@ -317,29 +370,30 @@ int CDownload::DownloadProgress(int percent) {
   return 1;
 }
 
+
 int CDownload::WaitForWriteLog() {
   // The writer may be done before this message is handled: then there is
   // nothing to wait for, and a dialog shown now would never be closed.
-  if (!writerDone_.load()) wait_.Show();
+  if (transfer_ && !transfer_->writerDone.load()) wait_.Show();
   return 1;
 }
 
-void CDownload::EndFile() {
-  if (!file_.IsOpen()) return;
+void CDownload::EndFile(Transfer& transfer, DownloadOutcome* outcome) {
+  if (!transfer.file.IsOpen()) return;
   // Without a record the new file was never put in place: closing removes
   // it, and an earlier file of that name stays as it was.
-  published_ = file_.Published();
-  const bool trailer = published_ && file_.WriteTrailer(outcome_.written, outcome_.complete);
-  const bool closed = file_.Close();
+  transfer.published = transfer.file.Published();
+  const bool trailer = transfer.published && transfer.file.WriteTrailer(outcome->written, outcome->complete);
+  const bool closed = transfer.file.Close();
   if (!closed) plat::Trace("CDownload: close file error");
   // A file that did not reach the disk whole is not a complete download:
   // the receiver's log must then stay where it is.
   // New records asked for and none there: no file is the right outcome.
-  const bool nothingNew = planKind_ == DownloadPlan::kNew && outcome_.complete && !outcome_.mismatch &&
-                          outcome_.written == 0 && !published_;
+  const bool nothingNew = transfer.planKind == DownloadPlan::kNew && outcome->complete && !outcome->mismatch &&
+                          outcome->written == 0 && !transfer.published;
   if ((!trailer && !nothingNew) || !closed) {
-    outcome_.complete = false;
-    if (!outcome_.writeError) outcome_.writeError = file_.WriteError();
+    outcome->complete = false;
+    if (!outcome->writeError) outcome->writeError = transfer.file.WriteError();
   }
 }
 
@@ -381,31 +435,32 @@ void CDownload::ShowOutcome() {
   ShowText(text, outcome_.writeError ? MessageKind::kError : MessageKind::kWarning);
 }
 
-void CDownload::RestoreSpeed(bool quiet) {
-  if (previousBaud_ == kTransferBaud) return;
-  FramedLink& link = manager_.Link();
-  const int port = link.PortNumber();
-  const uint32_t baud = previousBaud_;
-  previousBaud_ = kTransferBaud;
-  if (link.OpenPort(baud, port) != 0 && !quiet) ShowText(connection::FailedToOpenText(port));
+bool CDownload::RestoreSpeed(connection::CConnectionManager& manager, Transfer& transfer) {
+  if (transfer.previousBaud == kTransferBaud) return true;
+  FramedLink& link = manager.Link();
+  const uint32_t baud = transfer.previousBaud;
+  transfer.previousBaud = kTransferBaud;
+  return link.OpenPort(baud, link.PortNumber()) == 0;
 }
 
 int CDownload::DownloadThreadExit() {
-  if (!exitPending_) return 1;  // already finished by StopAndWait
-  exitPending_ = false;
-  if (job_) {
-    job_->StopAndWait();  // its function has returned; this only joins
-    job_.reset();
+  if (!transfer_) return 1;  // already let go
+  std::shared_ptr<Transfer> transfer = std::move(transfer_);
+  transfer_.reset();
+  if (transfer->switchFailedPort != 0) {
+    ShowText(connection::FailedToOpenText(transfer->switchFailedPort));
+    ApplyEnableRules();
+    return 0;
   }
   int result = 1;
-  const uint32_t before = previousBaud_;
-  RestoreSpeed(false);
-  if (before != kTransferBaud && manager_.Link().BaudRate() != before) result = 0;
-  const bool hadFile = file_.IsOpen();
-  EndFile();
+  if (transfer->restoreFailedPort != 0) {
+    ShowText(connection::FailedToOpenText(transfer->restoreFailedPort));
+    result = 0;
+  }
+  published_ = transfer->published;
   SaveFingerprintAfter();
-  if (outcome_.complete && deleteAfter_ && !stopFlag_.load()) Delete();
-  if (hadFile) ShowOutcome();
+  if (outcome_.complete && deleteAfter_ && !stopped_) Delete();
+  ShowOutcome();
   progress_ = 0;
   DownloadProgress(0);
   if (progressObserver_) progressObserver_(0, outcome_.received);
@@ -416,7 +471,17 @@ int CDownload::DownloadThreadExit() {
 
 int CDownload::Delete() {
   if (!Ask(kTextDeleteAll) || recorded_ == 0) return 1;
-  if (RunLinkCommand([this] { return manager_.m_CMDMsg.DeleteDatalogs(); }) != kResultOk) {
+  auto result = std::make_shared<uint32_t>(1);
+  auto given = std::make_shared<int>(1);
+  connection::CConnectionManager& manager = manager_;
+  manager_.Owner().Run(
+      connection::JobKind::kUser, [&manager, result] { *result = manager.m_CMDMsg.DeleteDatalogs(); },
+      [this, result, given] { *given = Deleted(*result); });
+  return *given;
+}
+
+int CDownload::Deleted(uint32_t result) {
+  if (result != kResultOk) {
     if (modeIndex_ == kDeleteOnly) Show(kTextDeleteFailed);
     return 0;
   }
@@ -435,22 +500,25 @@ int CDownload::Delete() {
 
 int CDownload::Stop() {
   if (!page_) return 0;
-  stopFlag_ = true;
+  stopped_ = true;
+  if (transfer_) transfer_->stop = true;
   return 1;
 }
 
+void CDownload::LetGo() {
+  if (!transfer_) return;
+  transfer_->LetGo();
+  transfer_.reset();
+}
+
 void CDownload::StopAndWait() {
-  if (!job_) return;
-  stopFlag_ = true;
-  job_->StopAndWait();
-  job_.reset();
-  if (!exitPending_) return;
-  // The window will not see the job's end: keep the file whole and the
-  // link at its speed now. No delete: the user stopped.
-  exitPending_ = false;
-  outcome_ = finalOutcome_;
-  RestoreSpeed(true);
-  EndFile();
+  std::shared_ptr<Transfer> transfer = transfer_;
+  LetGo();
+  if (!transfer) return;
+  transfer->WaitForEnd();
+  // The end was not posted to the page: its counts are taken here.
+  outcome_ = transfer->outcome;
+  published_ = transfer->published;
   SaveFingerprintAfter();
 }
 

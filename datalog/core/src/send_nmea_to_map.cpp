@@ -53,7 +53,7 @@ void CSendNMEAToMap::Show(const std::string& text, page::MessageKind kind) {
   if (page_) page_->Messages().Show(text, kind);
 }
 
-int CSendNMEAToMap::Create(page::IPage* page, IFeedPoster* poster) {
+int CSendNMEAToMap::Create(page::IPage* page, page::IUiPoster* poster) {
   if (!page || !poster) return 0;
   for (int id : {kIdSpeed, kIdPause, kIdAutoReplay, kIdProgress, kIdPlay, kIdStop, kIdRmc, kIdGga, kIdGll,
                  kIdVtg, kIdGpsPort, kIdBaud, kIdNetwork, kIdNetworkPort})
@@ -172,7 +172,13 @@ int CSendNMEAToMap::StartConnect() {
   request.serial = true;
   const char* headerMessage = nullptr;
   const int started = feed_.Start(
-      request, [this] { poster_->PostFeedProgress(); }, [this] { poster_->PostFeedEnded(); }, &headerMessage);
+      request, [this] { poster_->Post([this] { ConnectProgress(); }); },
+      [this] {
+        poster_->Post([this] {
+          if (!ConnectThreadExit()) plat::Trace("m_ConnectToMap.ConnectThreadExit Error");
+        });
+      },
+      &headerMessage);
   switch (started) {
     case kFeedStarted:
       break;

@@ -3,6 +3,7 @@
 #include <datalog/map_feed_texts.h>
 
 #include <connection/connection_manager.h>
+#include <page/qt_ui_poster.h>
 #include <page/message_boxes.h>
 
 #include <settings/page_logic.h>
@@ -28,24 +29,6 @@ namespace {
 using M = CSendNMEAToMap;
 
 }  // namespace
-
-// The feeding thread's messages, run later on the window's thread; none
-// arrives after the dialog is gone, since ShutDown waits for the feed.
-class ConnectToMapDialog::Poster : public IFeedPoster {
- public:
-  explicit Poster(ConnectToMapDialog* dialog) : dialog_(dialog) {}
-  void PostFeedEnded() override {
-    QMetaObject::invokeMethod(
-        dialog_, [d = dialog_] { d->OnFeedEnded(); }, Qt::QueuedConnection);
-  }
-  void PostFeedProgress() override {
-    QMetaObject::invokeMethod(
-        dialog_, [d = dialog_] { d->OnFeedProgress(); }, Qt::QueuedConnection);
-  }
-
- private:
-  ConnectToMapDialog* dialog_;
-};
 
 ConnectToMapDialog::ConnectToMapDialog(std::function<std::string()> mapAppPath, QWidget* parent)
     : QDialog(parent), widgets_(this), m_ConnectToMap(std::move(mapAppPath)) {
@@ -110,7 +93,7 @@ ConnectToMapDialog::ConnectToMapDialog(std::function<std::string()> mapAppPath, 
   layout->addLayout(buttons);
 
   page_ = std::make_unique<ProgressPage>(&widgets_, M::kIdProgress, progress_);
-  poster_ = std::make_unique<Poster>(this);
+  poster_ = std::make_unique<page::QtUiPoster>(this);
   ready_ =
       settings::TraceFailure(m_ConnectToMap.Create(page_.get(), poster_.get()), "m_ConnectToMap.Create") != 0;
 
@@ -143,11 +126,6 @@ void ConnectToMapDialog::done(int result) {
   QDialog::done(result);
 }
 
-void ConnectToMapDialog::OnFeedEnded() {
-  settings::TraceFailure(m_ConnectToMap.ConnectThreadExit(), "m_ConnectToMap.ConnectThreadExit");
-}
-
-void ConnectToMapDialog::OnFeedProgress() { m_ConnectToMap.ConnectProgress(); }
 
 void OpenConnectToMapDialog(connection::CConnectionManager& manager, QWidget* parent) {
   ConnectToMapDialog dialog([&manager] { return manager.MapAppPath(); }, parent);

@@ -26,6 +26,8 @@
 #include <string_view>
 
 #include "progress_page.h"
+
+#include <page/qt_ui_poster.h>
 #include "qt_file_dialogs.h"
 
 using datalog::CConvertToNMEAFile;
@@ -35,14 +37,10 @@ namespace {
 
 using settings::TraceFailure;
 
-datalog::ConvertEnvironment Environment(connection::CConnectionManager& manager, QObject* dialog,
+datalog::ConvertEnvironment Environment(connection::CConnectionManager& manager, page::IUiPoster* poster,
                                         std::function<void()> keepAlive) {
   datalog::ConvertEnvironment env;
-  // A queued call on the dialog; Qt drops it once the dialog is gone.
-  QPointer<QObject> target(dialog);
-  env.post = [target](std::function<void()> call) {
-    if (target) QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);
-  };
+  env.poster = poster;
   env.connected = [&manager] { return manager.IsConnected(); };
   env.sendKeepAlive = std::move(keepAlive);
   env.setConverting = [&manager](bool on) { manager.SetConvertActive(on); };
@@ -58,7 +56,8 @@ ConvertToNmeaDialog::ConvertToNmeaDialog(connection::CConnectionManager& manager
                                      QWidget* parent)
     : QDialog(parent),
       dialogs_(std::make_unique<datalog::QtFileDialogs>(this)),
-      m_ConvertToNMEA(datalog::TheDatalogShared(), *dialogs_, Environment(manager, this, std::move(keepAlive))) {
+      poster_(this),
+      m_ConvertToNMEA(datalog::TheDatalogShared(), *dialogs_, Environment(manager, &poster_, std::move(keepAlive))) {
   page::InstallQtTranslator();
   setObjectName(QStringLiteral("convertToNmeaDialog"));
   setWindowTitle(tr("Convert To NMEA"));
@@ -165,8 +164,9 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
       m_ProcessData(datalog::TheDatalogShared(), *dialogs_),
       manager_(manager),
       page_(new settings::QtPage(this)),
-      // A conversion keeps a connected receiver in its datalog mode.
-      keepAlive_([&manager] { manager.m_CMDMsg.DatalogAck(); }) {
+      // A conversion keeps a connected receiver in its datalog mode: the
+      // Ack is a request to the link's owner, never sent from the job.
+      keepAlive_([&manager] { manager.Owner().Post([&manager] { manager.m_CMDMsg.DatalogAck(); }); }) {
   page::InstallQtTranslator();
   setObjectName(QStringLiteral("processingContent"));
   // The controls on the left, the picture of the trip beside them.

@@ -4,11 +4,10 @@
 
 #include <datalog/download_texts.h>
 #include <page/message_boxes.h>
+#include <page/qt_ui_poster.h>
 #include <settings/page_logic.h>
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -21,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <string_view>
-#include <thread>
 
 namespace datalog {
 namespace {
@@ -29,23 +27,6 @@ namespace {
 using settings::TraceFailure;
 
 QString QtText(const char* text) { return QString::fromStdString(Tr(text)); }
-
-// Runs a link command on a worker while the window keeps painting. User
-// input waits meanwhile (nothing can be clicked twice); a busy cursor says
-// why.
-uint32_t RunWhilePainting(const std::function<uint32_t()>& command) {
-  uint32_t result = 0;
-  QEventLoop loop;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  std::thread worker([&] {
-    result = command();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  worker.join();  // at once, unless the program is quitting under it
-  QApplication::restoreOverrideCursor();
-  return result;
-}
 
 }  // namespace
 
@@ -63,19 +44,6 @@ class CDownloadData::Page : public IPage {
   QProgressBar* bar = nullptr;
 };
 
-// The job's reports, queued to this window's thread; dropped once the
-// window is gone.
-class CDownloadData::Poster : public IPagePoster {
- public:
-  explicit Poster(QObject* target) : target_(target) {}
-  void Post(std::function<void()> work) override {
-    QMetaObject::invokeMethod(target_, std::move(work), Qt::QueuedConnection);
-  }
-
- private:
-  QObject* target_;
-};
-
 WriteLogDialog::WriteLogDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("writeLogDialog"));
   setWindowTitle(QtText(kTextWaitTitle));
@@ -91,7 +59,7 @@ void WriteLogDialog::Show() { show(); }
 void WriteLogDialog::Close() { hide(); }
 
 CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* parent)
-    : QWidget(parent), page_(std::make_unique<Page>(this)), poster_(std::make_unique<Poster>(this)) {
+    : QWidget(parent), page_(std::make_unique<Page>(this)), poster_(std::make_unique<page::QtUiPoster>(this)) {
   page::InstallQtTranslator();
   setWindowTitle(tr("Download"));
   setObjectName(QStringLiteral("downloadData"));
@@ -158,7 +126,6 @@ CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* p
 
   wait_ = new WriteLogDialog(this);
   m_Download = std::make_unique<CDownload>(manager, *poster_, *wait_);
-  m_Download->SetLinkRunner(RunWhilePainting);
   TraceFailure(m_Download->Create(page_.get()), "m_Download.Create");
 
   connect(browse, &QPushButton::clicked, this, [this] {
@@ -175,14 +142,14 @@ CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* p
   connect(stop, &QPushButton::clicked, this, [this] { m_Download->Stop(); });
 }
 
-CDownloadData::~CDownloadData() { StopAndWait(); }
+CDownloadData::~CDownloadData() { LetGo(); }
 
 void CDownloadData::Activate() { TraceFailure(m_Download->UpdateUI(), "m_Download.UpdateUI"); }
 
 bool CDownloadData::CanLeave() { return m_Download->CanLeavePage(); }
 
-void CDownloadData::StopAndWait() {
-  if (m_Download) m_Download->StopAndWait();
+void CDownloadData::LetGo() {
+  if (m_Download) m_Download->LetGo();
 }
 
 void CDownloadData::SetShowProcessingPage(std::function<bool()> show) {

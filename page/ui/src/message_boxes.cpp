@@ -1,6 +1,5 @@
 #include <page/message_boxes.h>
 
-#include <page/on_ui_thread.h>
 #include <page/texts.h>
 
 #include <QApplication>
@@ -66,22 +65,18 @@ QMessageBox* NewMessageBox(QWidget* parent, const QString& text, MessageKind kin
 
 void QtMessages::Show(const std::string& text, MessageKind kind) {
   if (IMessages* replacement = g_replacement.load()) return replacement->Show(text, kind);
-  OnUiThread(Owner(parent_), [&] {
-    QMessageBox* box = NewMessageBox(ShownParent(parent_), QString::fromStdString(text), kind, false);
-    box->exec();
-    delete box;
-  });
+  QMessageBox* box = NewMessageBox(ShownParent(parent_), QString::fromStdString(text), kind, false);
+  box->exec();
+  delete box;
 }
 
 bool QtMessages::Ask(const std::string& text) {
   if (IMessages* replacement = g_replacement.load()) return replacement->Ask(text);
-  return OnUiThread(Owner(parent_), [&] {
-    QMessageBox* box = NewMessageBox(ShownParent(parent_), QString::fromStdString(text),
-                                     MessageKind::kInformation, true);
-    const bool ok = box->exec() == QMessageBox::Ok;
-    delete box;
-    return ok;
-  });
+  QMessageBox* box = NewMessageBox(ShownParent(parent_), QString::fromStdString(text),
+                                   MessageKind::kInformation, true);
+  const bool ok = box->exec() == QMessageBox::Ok;
+  delete box;
+  return ok;
 }
 
 void ReplaceMessageBoxes(IMessages* replacement) { g_replacement = replacement; }

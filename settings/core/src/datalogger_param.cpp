@@ -146,12 +146,15 @@ int CDataLoggerParam::Set() {
   block.distanceIntervalM = values_.distanceOn ? static_cast<uint32_t>(values_.distance) : 0;
   block.speedLimitKmh = values_.speedingOn ? values_.speedLimit : 0.0f;
 
-  if (manager_.m_CMDMsg.SetDatalogParam(&block) != kResultOk) {
-    Show(settings::kTextDatalogSetFailed, page::MessageKind::kError);
-    return 0;
-  }
-  Show(settings::kTextSuccessful, page::MessageKind::kInformation);
-  return 1;
+  return SendToReceiver([this, block]() mutable { return manager_.m_CMDMsg.SetDatalogParam(&block); },
+                        [this](uint32_t result) {
+                          if (result != kResultOk) {
+                            Show(settings::kTextDatalogSetFailed, page::MessageKind::kError);
+                            return 0;
+                          }
+                          Show(settings::kTextSuccessful, page::MessageKind::kInformation);
+                          return 1;
+                        });
 }
 
 // Works whether or not the page has been created: the sheet never shows this

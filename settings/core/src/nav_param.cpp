@@ -219,16 +219,20 @@ int CNavParam::Set() {
   block.degradedMode = static_cast<uint8_t>(values_.degradedMode);
   block.sbas = static_cast<uint8_t>(values_.sbas);
 
-  if (manager_.m_CMDMsg.SetNavParam(&block) != kResultOk) {
-    Show(settings::kTextNavSetFailed, page::MessageKind::kError);
-    return 0;
-  }
-  // Sent on every Set, changed or not.
-  if (manager_.m_CMDMsg.SetProtocol(values_.nmeaMode ? kProtocolNmea : kProtocolSirf) != kResultOk) {
-    Show(settings::kTextNavSetFailed, page::MessageKind::kError);
-    return 0;
-  }
-  manager_.SetNmeaMode(static_cast<uint32_t>(values_.nmeaMode));
-  Show(settings::kTextSuccessful, page::MessageKind::kInformation);
-  return 1;
+  const int nmeaMode = values_.nmeaMode;
+  return SendToReceiver(
+      [this, block, nmeaMode]() mutable -> uint32_t {
+        if (manager_.m_CMDMsg.SetNavParam(&block) != kResultOk) return 1;
+        // Sent on every Set, changed or not.
+        return manager_.m_CMDMsg.SetProtocol(nmeaMode ? kProtocolNmea : kProtocolSirf) != kResultOk ? 1 : 0;
+      },
+      [this, nmeaMode](uint32_t failed) {
+        if (failed) {
+          Show(settings::kTextNavSetFailed, page::MessageKind::kError);
+          return 0;
+        }
+        manager_.SetNmeaMode(static_cast<uint32_t>(nmeaMode));
+        Show(settings::kTextSuccessful, page::MessageKind::kInformation);
+        return 1;
+      });
 }

@@ -4,6 +4,7 @@
 #include <plat/trace.h>
 #include <settings/texts.h>
 
+#include <memory>
 #include <string>
 
 namespace settings {
@@ -56,6 +57,15 @@ int PageLogic::ExchangeFromControls() {
 }
 
 bool PageLogic::IsConnected() const { return manager_.IsConnected(); }
+
+int PageLogic::SendToReceiver(std::function<uint32_t()> command, std::function<int(uint32_t)> then) {
+  auto result = std::make_shared<uint32_t>(0);
+  auto given = std::make_shared<int>(1);
+  manager_.Owner().Run(
+      connection::JobKind::kUser, [command = std::move(command), result] { *result = command(); },
+      [then = std::move(then), result, given] { *given = then(*result); });
+  return *given;
+}
 
 void PageLogic::Show(const char* text, page::MessageKind kind) {
   if (page_) page_->Messages().Show(Tr(text), kind);

@@ -141,11 +141,14 @@ int CPowerManagerParam::PMSet() {
   block.constant = 1;
   // SetPowerManager refuses a manual on-time or period out of range before
   // sending; that too is a failure for the user.
-  if (manager_.m_CMDMsg.SetPowerManager(&block) == kResultOk) {
-    Show(settings::kTextSuccessful, page::MessageKind::kInformation);
-  } else {
-    Show(settings::kTextPowerSetFailed, page::MessageKind::kError);
-  }
+  SendToReceiver([this, block]() mutable { return manager_.m_CMDMsg.SetPowerManager(&block); },
+                 [this](uint32_t result) {
+                   if (result == kResultOk)
+                     Show(settings::kTextSuccessful, page::MessageKind::kInformation);
+                   else
+                     Show(settings::kTextPowerSetFailed, page::MessageKind::kError);
+                   return 1;
+                 });
   return 1;
 }
 

@@ -68,40 +68,46 @@ int CSetPassword::ReadUI() {
   return 1;
 }
 
-int CSetPassword::Set() {
-  if (!ReadUI()) return 0;
+int CSetPassword::Set(std::function<void(int)> done) {
+  auto refuse = [&done](int result) {
+    if (done) done(result);
+    return result;
+  };
+  if (!ReadUI()) return refuse(0);
   if (!values_.protectionEnabled) {
     // Switching protection off leaves the fields unread.
-    if (manager_.m_CMDMsg.EnablePassword(0) != kResultOk) {
-      Show(settings::kTextPasswordFailed, page::MessageKind::kError);
-      return 0;
-    }
-    manager_.SetPasswordRequired(0);
-    Show(settings::kTextSuccessful, page::MessageKind::kInformation);
-    return 1;
+    return SendToReceiver([this] { return manager_.m_CMDMsg.EnablePassword(0); },
+                          [this, done](uint32_t result) { return Sent(result, 0, done); });
   }
   if (values_.newPassword.size() != kPasswordLength) {
     Show(settings::kTextNewFourDigits, page::MessageKind::kWarning);
-    return 0;
+    return refuse(0);
   }
   if (values_.confirmPassword.size() != kPasswordLength) {
     Show(settings::kTextConfirmFourDigits, page::MessageKind::kWarning);
-    return 0;
+    return refuse(0);
   }
   if (values_.newPassword != values_.confirmPassword) {
     Show(settings::kTextPasswordsDiffer, page::MessageKind::kWarning);
-    return 0;
+    return refuse(0);
   }
   // ChangePassword itself refuses anything but four digits before sending.
-  if (manager_.m_CMDMsg.ChangePassword(values_.newPassword.c_str()) != kResultOk) {
+  return SendToReceiver(
+      [this, digits = values_.newPassword]() -> uint32_t {
+        if (manager_.m_CMDMsg.ChangePassword(digits.c_str()) != kResultOk) return 1;
+        return manager_.m_CMDMsg.EnablePassword(1);
+      },
+      [this, done](uint32_t result) { return Sent(result, 1, done); });
+}
+
+int CSetPassword::Sent(uint32_t result, uint32_t required, const std::function<void(int)>& done) {
+  const int ok = result == kResultOk ? 1 : 0;
+  if (ok) {
+    manager_.SetPasswordRequired(required);
+    Show(settings::kTextSuccessful, page::MessageKind::kInformation);
+  } else {
     Show(settings::kTextPasswordFailed, page::MessageKind::kError);
-    return 0;
   }
-  if (manager_.m_CMDMsg.EnablePassword(1) != kResultOk) {
-    Show(settings::kTextPasswordFailed, page::MessageKind::kError);
-    return 0;
-  }
-  manager_.SetPasswordRequired(1);
-  Show(settings::kTextSuccessful, page::MessageKind::kInformation);
-  return 1;
+  if (done) done(ok);
+  return ok;
 }

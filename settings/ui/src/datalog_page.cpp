@@ -94,8 +94,8 @@ CDataLoggerParameters::CDataLoggerParameters(connection::CConnectionManager& man
   onClick(constantTime, &CDataLoggerParam::ConstantTimeChanged, "m_DataLoggerParam.ConstantTimeChanged");
   onClick(speeding, &CDataLoggerParam::SpeedLimitChanged, "m_DataLoggerParam.SpeedLimitChanged");
   connect(ok, &QPushButton::clicked, this, [this] {
-    manager_.Jobs().Run(connection::JobKind::kUser,
-                        [this] { TraceFailure(m_DataLoggerParam.Set(), "m_DataLoggerParam.Set"); });
+    // The page reads its controls here; only the sending goes to the link.
+    TraceFailure(m_DataLoggerParam.Set(), "m_DataLoggerParam.Set");
   });
 }
 

@@ -88,8 +88,8 @@ CNavigationParameters::CNavigationParameters(connection::CConnectionManager& man
     TraceFailure(m_NavParam.UpdateUI(), "m_NavParam.UpdateUI");
   });
   connect(ok, &QPushButton::clicked, this, [this] {
-    manager_.Jobs().Run(connection::JobKind::kUser,
-                        [this] { TraceFailure(m_NavParam.Set(), "m_NavParam.Set"); });
+    // The page reads its controls here; only the sending goes to the link.
+    TraceFailure(m_NavParam.Set(), "m_NavParam.Set");
   });
 }
 

@@ -62,15 +62,12 @@ CChangePasswordDlg::CChangePasswordDlg(connection::CConnectionManager& manager, 
   connect(ok, &QPushButton::clicked, this, [this, ok, cancel] {
     ok->setEnabled(false);
     cancel->setEnabled(false);
-    auto accepted = std::make_shared<bool>(false);
-    manager_.Jobs().Run(
-        connection::JobKind::kUser,
-        [this, accepted] { *accepted = TraceFailure(m_SetPassword.Set(), "m_SetPassword.Set") != 0; },
-        [this, ok, cancel, accepted] {
-          ok->setEnabled(true);
-          cancel->setEnabled(true);
-          if (*accepted) accept();
-        });
+    m_SetPassword.Set([this, ok, cancel](int accepted) {
+      TraceFailure(accepted, "m_SetPassword.Set");
+      ok->setEnabled(true);
+      cancel->setEnabled(true);
+      if (accepted) accept();
+    });
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -58,8 +58,8 @@ CPowerManager::CPowerManager(connection::CConnectionManager& manager, QWidget* p
   connect(updateRate, &QComboBox::activated, this,
           [this] { TraceFailure(m_PowerManager.UpdateRateChanged(), "m_PowerManager.UpdateRateChanged"); });
   connect(ok, &QPushButton::clicked, this, [this] {
-    manager_.Jobs().Run(connection::JobKind::kUser,
-                        [this] { TraceFailure(m_PowerManager.PMSet(), "m_PowerManager.PMSet"); });
+    // The page reads its controls here; only the sending goes to the link.
+    TraceFailure(m_PowerManager.PMSet(), "m_PowerManager.PMSet");
   });
 }
 

@@ -42,7 +42,7 @@ class DownloadPageTest : public QObject {
  private:
   // Connects the sheet's manager and brings the Download page forward.
   static datalog::CDownloadData* OpenDownloadPage(SheetUnderTest& ui) {
-    if (ui.manager.Connect(kCom, 57600) != 1) return nullptr;
+    if (ConnectAndSettle(ui.manager, kCom) != 1) return nullptr;
     auto* page = ui.sheet.DownloadPage();
     const int index = ui.sheet.Tabs()->indexOf(ui.sheet.Pages()[6]);
     if (index < 0) return nullptr;
@@ -100,8 +100,9 @@ class DownloadPageTest : public QObject {
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(20);
     QTest::mouseClick(start, Qt::LeftButton);
+    // The query is a request to the link's owner; the download follows its result.
+    QTRY_VERIFY_WITH_TIMEOUT(stop->isEnabled(), 15000);
     QVERIFY(!start->isEnabled());
-    QVERIFY(stop->isEnabled());
     QVERIFY(ui.manager.DownloadActive());
 
     // Leaving the page is refused while it runs.
@@ -147,6 +148,10 @@ class DownloadPageTest : public QObject {
     clock.start();
     QTest::mouseClick(qobject_cast<QPushButton*>(page->ControlWidget(CDownload::kIdStart)),
                       Qt::LeftButton);
+    // The click only asks: it is back long before the receiver's time-outs.
+    const qint64 clicked = clock.elapsed();
+    QVERIFY2(clicked < 1000, qPrintable(QString::number(clicked)));
+    QTRY_VERIFY_WITH_TIMEOUT(messages.shown.contains("Failed to obtain datalog information"), 30000);
     const qint64 waited = clock.elapsed();
     QVERIFY2(waited >= 5000, qPrintable(QString::number(waited)));  // three sends of 2 s
     // The window's thread went on turning all along: about one tick in 20 ms.

@@ -5,14 +5,19 @@
 // out and closes on request or at exit. It also keeps the two persistent
 // settings ("ComPort", "MapApp") and the version text.
 //
-// Every operation except the ones marked thread-safe belongs to the
-// user-interface thread. Connect and AutoScan run the login on a worker
-// thread while the user-interface thread waits in IConnectingWait::Run(); the
-// worker never touches user-interface objects.
+// It owns the link and the one thread that talks on it (LinkOwner): the
+// login, the password check and its keep-alive, the battery poll, every
+// page's commands, the logout and the datalog jobs all run there, in the
+// order asked. The caller's side of each (the window's thread, or the
+// command line's) only posts requests and gets their results as posted
+// calls; it never waits for the receiver.
+//
+// Operations marked "owner" run on the owner's thread, the others on the
+// caller's thread; thread-safe ones anywhere.
 #pragma once
 
 #include <connection/connection_ui.h>
-#include <connection/link_jobs.h>
+#include <connection/link_owner.h>
 
 #include <link/cmd_msg.h>
 #include <link/framed_link.h>
@@ -25,7 +30,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace connection {
 
@@ -69,8 +73,8 @@ class CConnectionManager {
   CConnectionManager(const CConnectionManager&) = delete;
   CConnectionManager& operator=(const CConnectionManager&) = delete;
 
-  // ---- The user interface (none installed: messages are dropped, the wait
-  // just waits for the worker, a password question counts as Cancel) ----
+  // ---- The user interface (none installed: messages are dropped, no wait
+  // is shown, a password question counts as Cancel) ----
   // The manager's messages are all failures and carry the error icon.
   void SetMessages(page::IMessages* messages) { messages_ = messages; }
   void SetConnectingWait(IConnectingWait* wait) { wait_ = wait; }
@@ -80,10 +84,9 @@ class CConnectionManager {
   void SetActivePageRefresh(std::function<void()> refresh) { refreshActivePage_ = std::move(refresh); }
   // The connection page's status texts follow a successful battery poll.
   void SetBatteryStatusChanged(std::function<void()> changed) { batteryChanged_ = std::move(changed); }
-  // The worker that runs the pages' receiver commands off the window's
-  // thread. The two notifications above reach the window through its
-  // user-interface thread when a job raises them.
-  CLinkJobs& Jobs() { return jobs_; }
+  // The owner of the link's thread. The two notifications above reach the
+  // caller's thread as posted calls.
+  LinkOwner& Owner() { return owner_; }
 
   // ---- Operations (results 1/0 unless said) ----
   // Registry settings and the version text.
@@ -92,27 +95,44 @@ class CConnectionManager {
   // Stores "ComPort" = port and takes it as comPort; shows "Failed to save
   // com port number" when the value cannot be written.
   int SaveComPort(uint32_t port);
+  // A connection attempt: the port opened, the login, the password question
+  // and its check, the pages loaded; done(1) connected or done(0) on the
+  // caller's thread. A failed attempt is logged out and closed before done.
+  void Connect(int port, int baud, std::function<void(int)> done);
+  void AutoScan(std::function<void(int)> done);
+  // The same for a caller without a window (command line, tests): returns
+  // the result once done has run. With a window the result comes later and
+  // these give 0: use the forms above.
   int Connect(int port, int baud);
   int AutoScan();
+  bool Attempting() const { return attempting_; }
+  // The Connecting wait's Cancel: the attempt's I/O is aborted and it ends
+  // as failed. Thread-safe.
+  void CancelAttempt();
+  // An interrupt of the program (Ctrl-C): the running command's I/O is
+  // aborted, and the logout that follows reopens the port and keeps its
+  // pause to pauseMs, since the user is waiting for the end. Thread-safe.
+  void Abort(uint32_t logoutPauseMs);
+  // Logout and close, as a request; done(1/0) on the caller's thread.
+  void Disconnect(std::function<void(int)> done);
+  // The same without a window, or from a request's own work; 1/0.
   int Disconnect();
-  // After an interrupt aborted the link under a running command: reopens the
-  // port of a logged-in receiver for its two Logout frames, pauseMs apart
-  // (the usual pause would outlast what a user waits after Ctrl-C), and
-  // closes. Thread: the one that ran the command.
-  int DisconnectQuickly(uint32_t pauseMs);
   bool IsConnected() const { return state_.load() == kConnected; }
   bool IsLoggedIn() const { return loggedIn_.load() != 0; }
+  // owner: one poll; 0 when the connection was found broken (then
+  // disconnected, and the active page refreshed).
   int PollBattery();
+  // The pages copy the cached block (caller's thread).
   int ReadAllParams();
-  // The login sequence on the current link; 1 logged in with the block read.
-  // Runs on the connection or scan thread.
+  // owner: the login sequence on the current link; 1 logged in with the
+  // block read.
   int LoginDevice();
-  // One Ack, sent while the Enter Password question is open.
+  // owner: one Ack, sent while the Enter Password question is open.
   void KeepAlive();
 
   // ---- Fields ----
-  // The login writes the cached fields from the worker thread: read them
-  // only while no Connect or AutoScan is running.
+  // The login writes the cached fields on the owner's thread: read them
+  // on the caller's thread only after an attempt's done.
   uint32_t ComPort() const { return comPort_; }
   const std::string& MapAppPath() const { return mapAppPath_; }
   const std::string& RegistryKeyPath() const { return registryKey_; }
@@ -133,29 +153,31 @@ class CConnectionManager {
   uint32_t LoggedIn() const { return loggedIn_.load(); }
   const std::string& Password() const { return password_; }
 
-  // Set by the download and conversion jobs from their threads; while either
-  // is set the battery poll stays off the link.
-  void SetDownloadActive(bool active) { downloadActive_ = active ? 1 : 0; }
-  bool DownloadActive() const { return downloadActive_.load() != 0; }
-  void SetConvertActive(bool active) { convertActive_ = active; }
-  bool ConvertActive() const { return convertActive_.load(); }
+  // The job states live with the owner: while either is set the battery
+  // poll stays off the link.
+  void SetDownloadActive(bool active) { owner_.SetDownloadActive(active); }
+  bool DownloadActive() const { return owner_.DownloadActive(); }
+  void SetConvertActive(bool active) { owner_.SetConvertActive(active); }
+  bool ConvertActive() const { return owner_.ConvertActive(); }
 
+  // owner: the link itself, for the requests' work.
   FramedLink& Link() { return link_; }
   const FramedLink& Link() const { return link_; }
 
  private:
-  enum class WorkerJob { kConnect, kScan };
-  // Starts the worker, waits for it (or for Cancel), then joins it. Returns
-  // false when the user cancelled.
-  bool RunWorker(WorkerJob job);
-  void ScanPorts();
-  void JoinWorker();
-  // Ends the running attempt's waits and blocked reads; thread-safe.
-  void CancelWorker();
-  // The Enter Password step: state 1 or 2.
-  void AskPassword();
+  // owner: the attempt's first step; 1 when the port is open, else 0 with
+  // the cause the user can fix (or nothing) in why.
+  int OpenPortForAttempt(int port, int baud, std::string* why);
+  int ScanPorts();
+  // owner: logout (after an abort on a port opened again) and close.
+  int DisconnectOnLink();
+  // Caller's side of an attempt's end.
+  void AfterLogin(bool loggedIn, std::function<void(int)> done);
+  void AskPassword(std::function<void(int)> done);
+  void Succeed(const std::function<void(int)>& done);
+  void Fail(std::function<void(int)> done);
   void Show(const std::string& text);
-  // Calls a window notification on the window's thread.
+  // Calls a window notification on the caller's thread.
   void Notify(const std::function<void()>& notification);
   // Sleeps unless the attempt is cancelled; false when cancelled.
   bool PauseUnlessCancelled(uint32_t ms);
@@ -172,8 +194,6 @@ class CConnectionManager {
   std::atomic<uint32_t> passwordRequired_{0};
   std::atomic<uint32_t> state_{kNotConnected};
   std::atomic<uint32_t> batteryFailures_{0};
-  std::atomic<uint32_t> downloadActive_{0};
-  std::atomic<bool> convertActive_{false};
   std::string versionText_;
   std::atomic<uint32_t> batteryLow_{0};
   std::string password_;
@@ -185,9 +205,9 @@ class CConnectionManager {
   uint8_t variant_ = 0;
   std::array<uint8_t, kAllParamSize> allParams_{};
 
-  // The connection or scan thread of the running attempt.
-  std::thread worker_;
+  bool attempting_ = false;  // caller's thread
   std::atomic<bool> cancel_{false};
+  std::atomic<uint32_t> quickLogoutMs_{0};  // nonzero after Abort
   std::mutex pauseLock_;
   std::condition_variable pauseWake_;
 
@@ -198,8 +218,8 @@ class CConnectionManager {
   std::function<void()> refreshActivePage_;
   std::function<void()> batteryChanged_;
 
-  // Last member: its worker ends before the link it uses goes.
-  CLinkJobs jobs_;
+  // Last member: its thread ends before the link it uses goes.
+  LinkOwner owner_;
 };
 
 // The program's one manager, constructed on first use and destroyed at exit.

@@ -10,38 +10,28 @@
 
 namespace connection {
 
-enum class WaitResult {
-  kClosedByWorker,  // the connection or scan thread asked the wait to close
-  kCancelled,       // the user pressed Cancel
-};
-
-// The modal "Connecting" wait (title "Connecting", text "Waiting ...", one
-// button "Cancel").
-//
-// One round: Begin() -> the worker starts -> Run() returns. RequestClose() is
-// the worker's only call into the user interface; it may come at any moment
-// after Begin(), even before Run() has started, and Run() must then return
-// kClosedByWorker at once. A close request left over from an earlier round
-// must not end a later one: Begin() starts afresh. In Qt, RequestClose()
-// turns into a queued invocation on the dialog.
+// The "Connecting" wait (title "Connecting", text "Waiting ...", one button
+// "Cancel"). Begin shows it and returns at once; the attempt's result ends it
+// with End. A Cancel calls `cancel`, and the attempt then ends soon with End.
+// Nothing waits inside either call.
 class IConnectingWait {
  public:
   virtual ~IConnectingWait() = default;
-  virtual void Begin() = 0;
-  virtual WaitResult Run() = 0;
-  // Thread-safe; called from the worker thread.
-  virtual void RequestClose() = 0;
+  // cancel is thread-safe: a front end may call it from any thread.
+  virtual void Begin(std::function<void()> cancel) = 0;
+  virtual void End() = 0;
 };
 
-// The modal "Enter Password" question. Returns true with the typed text
-// (OK) or false (Cancel). While it is open, the prompt calls keepAlive every
-// 2000 ms on the thread that owns the prompt's timer, and never once Ask()
-// has returned; the manager is waiting in Ask() meanwhile, so the link is
-// free for it.
+// The "Enter Password" question. Ask shows it and gives the answer later
+// (or before it returns) through `answer` on the same thread: true with the
+// typed text (OK) or false (Cancel). While it is open the prompt calls
+// keepAlive every 2000 ms, and never once it has answered; keepAlive only
+// posts a request to the link's owner.
 class IPasswordPrompt {
  public:
   virtual ~IPasswordPrompt() = default;
-  virtual bool Ask(const std::function<void()>& keepAlive, std::string* digits) = 0;
+  virtual void Ask(std::function<void()> keepAlive,
+                   std::function<void(bool ok, const std::string& digits)> answer) = 0;
 };
 
 // The pages that copy their values from the cached parameter block after each

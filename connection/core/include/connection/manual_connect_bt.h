@@ -2,7 +2,11 @@
 // dialog ids and talks to the connection manager. It is the one place of the
 // rename and factory-reset rules; the Qt page and tavrinctl both call it.
 // Every operation returns 1 on success and 0 on failure, and 0 at once while
-// no page is attached.
+// no page is attached. The receiver's part of an operation is a request to
+// the link's owner: its messages come with the result, on the page's
+// thread. With a window the operation returns 1 once it is asked for, and
+// traces its own failure later; without one (command line, tests) the
+// result is in when it returns.
 #pragma once
 
 #include <page/page_controls.h>

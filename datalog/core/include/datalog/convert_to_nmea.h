@@ -9,6 +9,7 @@
 #include <datalog/processing_settings.h>
 
 #include <page/page_controls.h>
+#include <page/ui_poster.h>
 
 #include <atomic>
 #include <cstdint>
@@ -19,14 +20,15 @@ namespace datalog {
 
 // What the dialog's logic needs of the program around it.
 struct ConvertEnvironment {
-  // Runs a call later on the dialog's thread (a queued call in Qt). Calls
-  // posted after the dialog is gone must be dropped by the poster.
-  std::function<void(std::function<void()>)> post;
-  // The receiver link: while it is connected the job sends the datalog
-  // keep-alive every 2000 ms, so the receiver stays in its datalog mode.
+  // The dialog's thread: the job's progress and end are posted to it. It
+  // must outlive the job (the dialog stops and waits for it when it closes).
+  page::IUiPoster* poster = nullptr;
+  // The receiver link: while it is connected the job asks for the datalog
+  // keep-alive every 2000 ms, so the receiver stays in its datalog mode;
+  // sendKeepAlive only posts the request to the link's owner.
   std::function<bool()> connected;
   std::function<void()> sendKeepAlive;
-  // The program-wide converting flag (the battery poll keeps off the link).
+  // The link owner's converting state (the battery poll keeps off the link).
   std::function<void(bool)> setConverting;
   std::function<uint32_t()> tickMs;
   std::function<int()> biasMinutes;

@@ -1,14 +1,17 @@
 // The logic of the Download page: query the receiver's datalog, download it
-// into a datalog text file on a job thread, delete it. It reaches its window
-// only through the page contracts, posts the job's reports to the page's
-// thread through IPagePoster, and is driven alike by the Qt page, the
-// command line and the tests.
+// into a datalog text file, delete it. Each of the three is a request to the
+// link's owner; the download is a long one that looks at its stop flag
+// between records and finishes its file itself, so that a window that goes
+// away never waits for it. The logic reaches its window only through the
+// page contracts, gets the job's reports on the page's thread through its
+// page::IUiPoster, and is driven alike by the Qt page, the command line and
+// the tests.
 #pragma once
 
 #include <page/page_controls.h>
+#include <page/ui_poster.h>
 #include <datalog/download_job.h>
 #include <datalog/log_fingerprint.h>
-#include <datalog/job_thread.h>
 
 #include <atomic>
 #include <ctime>
@@ -26,13 +29,6 @@ namespace datalog {
 
 using page::IControl;
 using page::IPage;
-
-// Runs work later on the page's thread, in the order posted. Thread-safe.
-class IPagePoster {
- public:
-  virtual ~IPagePoster() = default;
-  virtual void Post(std::function<void()> work) = 0;
-};
 
 // The modal "Write datalogs to file" dialog ("Waiting ...", no buttons).
 // Both calls come on the page's thread; Show must not wait for Close.
@@ -78,8 +74,8 @@ class CDownload {
 
   static const std::vector<int>& ControlIds();
 
-  CDownload(connection::CConnectionManager& manager, IPagePoster& poster, IWaitDialog& wait);
-  // Stops a running job and waits for its end.
+  CDownload(connection::CConnectionManager& manager, page::IUiPoster& poster, IWaitDialog& wait);
+  // Lets a running job go (LetGo).
   ~CDownload();
   CDownload(const CDownload&) = delete;
   CDownload& operator=(const CDownload&) = delete;
@@ -96,9 +92,12 @@ class CDownload {
   int SetFileName(const std::string& path);
   // The Stop button.
   int Stop();
-  // The sheet's stop-and-wait when it closes: stops a running job, waits
-  // for its end, and finishes the file (trailer, close) and the port speed
-  // without any message, since the window is going away.
+  // The window is going away: a running job is told to stop, and finishes
+  // its file ("Download is interrupted") and the port speed on the link's
+  // owner without any message; nothing is posted to the page any more.
+  // Returns at once.
+  void LetGo();
+  // The same, then waits for the job's end (command line, tests).
   void StopAndWait();
   // Whether the page may be left; says why not when a download runs.
   bool CanLeavePage();
@@ -110,11 +109,6 @@ class CDownload {
   void SetProgressObserver(std::function<void(int percent, uint32_t received)> observer) {
     progressObserver_ = std::move(observer);
   }
-  // Runs a link command of the page's own thread (the query, the delete) and
-  // gives its result. The window runs it on a worker while it keeps
-  // painting; unset, the command runs in place.
-  using LinkRunner = std::function<uint32_t(const std::function<uint32_t()>& command)>;
-  void SetLinkRunner(LinkRunner runner) { linkRunner_ = std::move(runner); }
   // The PC's local time for the file header.
   void SetClock(std::function<std::tm()> clock) { clock_ = std::move(clock); }
   // Seconds on a steady clock, for the transfer's pace.
@@ -123,7 +117,8 @@ class CDownload {
   void SetResumeChoice(ResumeChoice choice) { resumeChoice_ = choice; }
 
   // ---- State ----
-  bool JobRunning() const { return job_ != nullptr; }
+  // From Start until the job's end was handled (or the job was let go).
+  bool JobRunning() const { return transfer_ != nullptr; }
   uint32_t RecordedNumber() const { return recorded_; }
   float RemainingSpace() const { return remaining_; }
   uint32_t Received() const { return outcome_.received; }
@@ -135,8 +130,10 @@ class CDownload {
   const std::string& PaceLine() const { return paceText_; }
 
  private:
+  struct Transfer;
   int ReadControls();
-  int Query();
+  // The query's result, on the page's thread: goes on with the mode.
+  int Queried(uint32_t result, uint32_t records, float share);
   int StartTransfer();
   // The plan of a download: a resumed file, only new records, or the whole
   // log. False when Start must end here (a refused resume, nothing to do).
@@ -144,6 +141,7 @@ class CDownload {
   void SaveFingerprintAfter();
   int Delete();
   void ApplyEnableRules();
+  int Deleted(uint32_t result);
   void ShowCounts();
   void Show(const char* text);
   void ShowText(const std::string& text,
@@ -152,14 +150,12 @@ class CDownload {
   // written of an interrupted one, and why.
   void ShowOutcome();
   bool Ask(const char* text);
-  void EndFile();
-  void RestoreSpeed(bool quiet);
-  // A link command from the page's thread, with the battery poll kept off
-  // the link while it runs.
-  uint32_t RunLinkCommand(const std::function<uint32_t()>& command);
+  // On the owner's thread, at the job's end.
+  static void EndFile(Transfer& transfer, DownloadOutcome* outcome);
+  static bool RestoreSpeed(connection::CConnectionManager& manager, Transfer& transfer);
 
   connection::CConnectionManager& manager_;
-  IPagePoster& poster_;
+  page::IUiPoster& poster_;
   IWaitDialog& wait_;
   IPage* page_ = nullptr;
   IControl* mode_ = nullptr;
@@ -181,22 +177,18 @@ class CDownload {
   uint32_t recorded_ = 0;
   float remaining_ = 0.0f;
   bool deleteAfter_ = false;
-  uint32_t previousBaud_ = kTransferBaud;
 
-  DatalogTextFile file_;
   DownloadOutcome outcome_;
-  DownloadOutcome finalOutcome_;  // written by the job before it ends; read after the join
-  bool exitPending_ = false;      // the job's end is not yet handled
-  bool published_ = false;        // the file was put in place
-  std::atomic<bool> stopFlag_{false};
-  std::atomic<bool> writerDone_{false};
-  std::unique_ptr<CJobThread> job_;
+  bool published_ = false;  // the file was put in place
+  bool querying_ = false;
+  bool stopped_ = false;  // the user's Stop: no delete after it
+  // Shared with the job on the owner's thread, which keeps it while it runs.
+  std::shared_ptr<Transfer> transfer_;
 
   std::function<bool()> showProcessing_;
   std::function<void(int, uint32_t)> progressObserver_;
   std::function<std::tm()> clock_;
   std::function<double()> steady_;
-  LinkRunner linkRunner_;
   ResumeChoice resumeChoice_ = kAskResume;
   DownloadPlan::Kind planKind_ = DownloadPlan::kWhole;
   std::string planNote_;      // why a download of new records read the whole log

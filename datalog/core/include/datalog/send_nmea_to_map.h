@@ -13,19 +13,12 @@
 
 #include <plat/process.h>
 
+#include <page/ui_poster.h>
+
 #include <functional>
 #include <string>
 
 namespace datalog {
-
-// How the feeding thread reaches the dialog: both run their handler later
-// on the user-interface thread (ConnectThreadExit, ConnectProgress).
-class IFeedPoster {
- public:
-  virtual ~IFeedPoster() = default;
-  virtual void PostFeedEnded() = 0;
-  virtual void PostFeedProgress() = 0;
-};
 
 class CSendNMEAToMap {
  public:
@@ -56,7 +49,9 @@ class CSendNMEAToMap {
 
   // 1 when the dialog may open; 0 after "Failed to obtain virtual com port
   // setting" (the dialog then runs ShutDown and closes) or missing controls.
-  int Create(page::IPage* page, IFeedPoster* poster);
+  // poster: the dialog's thread, where the feed's progress and end are
+  // handled (ConnectProgress, ConnectThreadExit).
+  int Create(page::IPage* page, page::IUiPoster* poster);
   int StartConnect();       // Play
   int PauseConnect();       // Pause
   int StopConnect();        // Stop
@@ -81,7 +76,7 @@ class CSendNMEAToMap {
 
   std::function<std::string()> mapAppPath_;
   page::IPage* page_ = nullptr;
-  IFeedPoster* poster_ = nullptr;
+  page::IUiPoster* poster_ = nullptr;
   VirtualPorts ports_;
   plat::Process mapApp_;
   MapFeed feed_;

@@ -3,6 +3,8 @@
 // file and filter.
 #pragma once
 
+#include <page/ui_poster.h>
+
 #include <datalog/send_nmea_to_map.h>
 
 #include <settings/qt_page.h>
@@ -42,14 +44,12 @@ class ConnectToMapDialog : public QDialog {
   void done(int result) override;
 
  private:
-  class Poster;
-  void OnFeedEnded();
-  void OnFeedProgress();
 
   settings::QtPage widgets_;
   QProgressBar* progress_ = nullptr;
   std::unique_ptr<ProgressPage> page_;
-  std::unique_ptr<Poster> poster_;
+  // The feed's reports, queued to this dialog's thread.
+  std::unique_ptr<page::IUiPoster> poster_;
   CSendNMEAToMap m_ConnectToMap;
   bool ready_ = false;
   bool shutDown_ = false;

@@ -4,6 +4,8 @@
 // "<member>.<operation> Error".
 #pragma once
 
+#include <page/qt_ui_poster.h>
+
 #include <datalog/convert_to_nmea.h>
 #include <datalog/processing_logic.h>
 
@@ -32,15 +34,16 @@ class ConvertToNmeaDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // keepAlive: the datalog keep-alive to the receiver, sent from the job's
-  // thread while the link is connected; empty sends none.
+  // keepAlive: asks the link's owner for the datalog keep-alive; called from
+  // the job's thread while the link is connected; empty sends none.
   ConvertToNmeaDialog(connection::CConnectionManager& manager, std::function<void()> keepAlive,
                     QWidget* parent = nullptr);
   ~ConvertToNmeaDialog() override;
 
  private:
-  // Before the logic, which keeps a reference to it.
+  // Before the logic, which keeps a reference to them.
   std::unique_ptr<datalog::QtFileDialogs> dialogs_;
+  page::QtUiPoster poster_;
 
  public:
   datalog::CConvertToNMEAFile m_ConvertToNMEA;

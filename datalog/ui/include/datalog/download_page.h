@@ -5,6 +5,7 @@
 #pragma once
 
 #include <datalog/download.h>
+#include <page/ui_poster.h>
 #include <settings/qt_page.h>
 
 #include <QDialog>
@@ -46,8 +47,9 @@ class CDownloadData : public QWidget {
   void Activate();
   // Whether the sheet may change to another page now.
   bool CanLeave();
-  // The sheet is closing: stop a running download and wait for it.
-  void StopAndWait();
+  // The sheet is closing: a running download is told to stop and finishes
+  // its file on the link's owner; the window does not wait for it.
+  void LetGo();
   // Which page to show after a download with "Process Data After Download".
   void SetShowProcessingPage(std::function<bool()> show);
 
@@ -57,10 +59,10 @@ class CDownloadData : public QWidget {
 
  private:
   class Page;
-  class Poster;
 
   std::unique_ptr<Page> page_;
-  std::unique_ptr<Poster> poster_;
+  // The job's reports, queued to this window's thread; dropped with it.
+  std::unique_ptr<page::IUiPoster> poster_;
   WriteLogDialog* wait_;
   std::unique_ptr<CDownload> m_Download;
 };

@@ -1,7 +1,7 @@
 // The program's message boxes: caption "Orletta", the icon of the message's
 // nature (information, warning, critical; a question mark for questions),
 // and a text that wraps only where a line is too long for the screen. Called
-// from a link job, a box opens on the window's thread while the job waits.
+// on the window's thread only.
 #pragma once
 
 #include <page/page_controls.h>

@@ -1,8 +1,7 @@
 // One widget of a page as the page logic sees it. What a call means depends
 // on the widget's kind: text of an edit field, label or button, check state of
-// a button, items and selection of a drop-down list. Page logic running as a
-// link job calls from the worker thread: every call then runs on the widget's
-// thread while the worker waits.
+// a button, items and selection of a drop-down list. Only the widget's own
+// thread calls it: work on the link's owner gets its values passed in.
 #pragma once
 
 #include <page/page_controls.h>

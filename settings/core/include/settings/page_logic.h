@@ -7,6 +7,8 @@
 #include <settings/field_text.h>
 #include <page/page_controls.h>
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -51,6 +53,11 @@ class PageLogic {
   int ExchangeFromControls();
 
   bool IsConnected() const;
+  // The receiver's part of an operation: `command` runs on the link's owner
+  // (never touching a control), then `then` gets its result on the page's
+  // thread and shows the messages. Gives what `then` gave when the result
+  // is in at once (no window: command line, tests), else 1 (asked for).
+  int SendToReceiver(std::function<uint32_t()> command, std::function<int(uint32_t)> then);
   // Refusals of the user's input are warnings; the receiver's failures errors.
   void Show(const char* text, page::MessageKind kind);
   bool Ask(const char* text);

@@ -2,6 +2,8 @@
 // protection on (with a new four-digit password) or off.
 #pragma once
 
+#include <functional>
+
 #include <settings/page_logic.h>
 
 #include <vector>
@@ -33,7 +35,9 @@ class CSetPassword : public settings::PageLogic {
   int Create(page::IPage* page);
   int UpdateUI();
   int ReadUI();
-  int Set();
+  // `done` gets the final result on the page's thread: a refusal before
+  // anything is sent, or the receiver's answer.
+  int Set(std::function<void(int)> done = {});
   int PasswdProtectChanged();
   int NewPasswdChanged();
   int ConfirmPasswdChanged();
@@ -41,6 +45,8 @@ class CSetPassword : public settings::PageLogic {
   const PasswordValues& Values() const { return values_; }
 
  private:
+  // The result of a request that switched protection to `required`.
+  int Sent(uint32_t result, uint32_t required, const std::function<void(int)>& done);
   // Takes a typed non-digit back out of the field.
   int RefuseNonDigit(page::IControl* field);
 

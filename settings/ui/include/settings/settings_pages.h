@@ -9,9 +9,9 @@
 // current, and hands LoadParams() to the connection manager's page loaders.
 // windowTitle() is the page's tab text.
 //
-// OK sends to the receiver: it runs as a link job of the connection manager,
-// off the window's thread (the page logic reaches its controls and boxes
-// from there through the page contracts).
+// OK reads the page's controls on the window's thread and sends the values
+// to the receiver as a request to the link's owner; the messages come with
+// its result, back on the window's thread.
 #pragma once
 
 #include <settings/configuration_param.h>

@@ -1,19 +1,22 @@
-// The worker for the pages' receiver commands: order on the wire, the
-// completions on the window's thread, the busy state, and the inline mode of
-// the command line. The window's thread is a queue this test pumps.
-#include <connection/link_jobs.h>
+// The owner of the link's thread: order on the wire, the completions on the
+// caller's thread (a window's, or the command line's own queue), the busy
+// state, and a window that goes away. The window's thread is a queue this
+// test pumps.
+#include <connection/link_owner.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using connection::CLinkJobs;
+using connection::LinkOwner;
 using connection::JobKind;
 
 class QueuedUiThread : public page::IUiPoster {
@@ -38,9 +41,9 @@ class QueuedUiThread : public page::IUiPoster {
   std::deque<std::function<void()>> calls_;
 };
 
-TEST(LinkJobs, WorkRunsInClickOrderOffTheCallersThreadAndCompletesOnItsOwn) {
+TEST(LinkOwner, WorkRunsInClickOrderOffTheCallersThreadAndCompletesOnItsOwn) {
   QueuedUiThread ui;
-  CLinkJobs jobs;
+  LinkOwner jobs;
   jobs.SetUiThread(&ui);
   const auto uiThread = std::this_thread::get_id();
   std::mutex lock;
@@ -62,7 +65,7 @@ TEST(LinkJobs, WorkRunsInClickOrderOffTheCallersThreadAndCompletesOnItsOwn) {
         });
   }
   EXPECT_TRUE(jobs.Busy());
-  jobs.WaitIdle([&] { ui.Pump(); });
+  while (jobs.Busy()) ui.Pump();
   EXPECT_FALSE(jobs.Busy());
   EXPECT_EQ(wire, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(completed, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -72,15 +75,15 @@ TEST(LinkJobs, WorkRunsInClickOrderOffTheCallersThreadAndCompletesOnItsOwn) {
   }
 }
 
-TEST(LinkJobs, BusyFollowsTheClicksNotTheBackgroundPolls) {
+TEST(LinkOwner, BusyFollowsTheClicksNotTheBackgroundPolls) {
   QueuedUiThread ui;
-  CLinkJobs jobs;
+  LinkOwner jobs;
   jobs.SetUiThread(&ui);
   std::vector<bool> busy;
   jobs.SetBusyChanged([&](bool now) { busy.push_back(now); });
 
   jobs.Run(JobKind::kBackground, [] {});
-  jobs.WaitIdle([&] { ui.Pump(); });
+  while (jobs.Busy()) ui.Pump();
   EXPECT_TRUE(busy.empty());
 
   // Busy from the moment of the click, before the work can have begun.
@@ -88,29 +91,42 @@ TEST(LinkJobs, BusyFollowsTheClicksNotTheBackgroundPolls) {
   EXPECT_EQ(busy, std::vector<bool>{true});
   jobs.Run(JobKind::kUser, [] {});
   EXPECT_TRUE(jobs.UserBusy());
-  jobs.WaitIdle([&] { ui.Pump(); });
+  while (jobs.Busy()) ui.Pump();
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));  // once for both clicks
   EXPECT_FALSE(jobs.UserBusy());
 }
 
-TEST(LinkJobs, WithoutAWindowAJobRunsAtOnceOnTheCaller) {
-  CLinkJobs jobs;
+TEST(LinkOwner, WithoutAWindowTheCallerDrainsItsOwnQueueUntilItsResultIsIn) {
+  LinkOwner jobs;
   const auto caller = std::this_thread::get_id();
   std::vector<std::string> steps;
+  std::thread::id worker;
   jobs.Run(
       JobKind::kUser,
       [&] {
-        EXPECT_EQ(std::this_thread::get_id(), caller);
+        worker = std::this_thread::get_id();
         steps.push_back("work");
       },
-      [&] { steps.push_back("done"); });
+      [&] {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        steps.push_back("done");
+      });
   EXPECT_EQ(steps, (std::vector<std::string>{"work", "done"}));
+  EXPECT_NE(worker, caller);  // the link is never used from the caller's thread
+  EXPECT_FALSE(jobs.Busy());
+  // A request no one waits for returns at once; Settle drains the rest.
+  std::atomic<int> posted{0};
+  jobs.Post([&] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); ++posted; });
+  jobs.Run(JobKind::kBackground, [] {}, [&] { steps.push_back("after the post"); });
+  EXPECT_EQ(posted.load(), 1);  // in the order asked
+  jobs.Settle();
+  EXPECT_EQ(steps.back(), "after the post");
   EXPECT_FALSE(jobs.Busy());
 }
 
-TEST(LinkJobs, StopFinishesTheQueuedWorkAndDropsCompletionsWithoutAWindow) {
+TEST(LinkOwner, StopFinishesTheQueuedWorkAndDropsCompletionsWithoutAWindow) {
   QueuedUiThread ui;
-  CLinkJobs jobs;
+  LinkOwner jobs;
   jobs.SetUiThread(&ui);
   std::mutex gate;
   gate.lock();  // the first job waits until the window has gone
