@@ -26,6 +26,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -69,6 +70,17 @@ struct Pty {
       if (n > 0) got.append(buf, size_t(n));
     }
     return got;
+  }
+  // Reads until `enough` holds of what came; the bound only ends a failure,
+  // so a slow machine makes the test slower, never wrong.
+  std::string DrainUntil(const std::function<bool(const std::string&)>& enough, int boundMs = 10000) {
+    std::string got;
+    const auto end = Clock::now() + std::chrono::milliseconds(boundMs);
+    while (!enough(got) && Clock::now() < end) got += Drain(20);
+    return got;
+  }
+  std::string DrainUntilFound(const std::string& text) {
+    return DrainUntil([&](const std::string& got) { return got.find(text) != std::string::npos; });
   }
   int master = -1, slave = -1;
   std::string path;
@@ -151,9 +163,14 @@ TEST_F(ConnectToMap, ShowsTheMapSideAndFeedsTheFeedPort) {
   EXPECT_TRUE(At(M::kIdStop).Enabled());
   for (int id : {M::kIdRmc, M::kIdAutoReplay, M::kIdBaud, M::kIdSpeed}) EXPECT_FALSE(At(id).Enabled());
   // Six records, five lines each, all at the other end of port 5.
-  std::string got;
-  for (std::string more = pty.Drain(300); !more.empty(); more = pty.Drain(300)) got += more;
+  auto lineCount = [](const std::string& text) {
+    size_t lines = 0;
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    return lines;
+  };
+  std::string got = pty.DrainUntil([&](const std::string& text) { return lineCount(text) >= 30; });
   ASSERT_TRUE(PumpUntilStopped());
+  got += pty.Drain(100);  // nothing more may follow
   size_t gsa = 0, lines = 0;
   for (size_t at = 0; (at = got.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   for (size_t at = 0; (at = got.find("$GPGSA,", at)) != std::string::npos; ++at) ++gsa;
@@ -170,7 +187,7 @@ TEST_F(ConnectToMap, AFeedPortThatHungUpStopsTheFeedWithItsName) {
   ASSERT_EQ(logic.Create(&page, &poster), 1);
   Faster(32);
   ASSERT_EQ(logic.StartConnect(), 1);  // Auto Replay on: it would go on for ever
-  ASSERT_FALSE(pty.Drain(300).empty());
+  ASSERT_FALSE(pty.DrainUntil([](const std::string& got) { return !got.empty(); }).empty());
   ::close(pty.master);
   pty.master = -1;
   ASSERT_TRUE(PumpUntilStopped());
@@ -250,10 +267,10 @@ TEST_F(ConnectToMap, NetworkChoiceServesTheSameLinesBesideThePort) {
     net.append(buf, size_t(n));
   }
   ::close(client);
-  const std::string serial = pty.Drain(300);
   const size_t gsa = net.find("$GPGSA,");
   ASSERT_NE(gsa, std::string::npos) << net;
   const std::string record = net.substr(gsa, net.find("\r\n", net.find("$GPVTG", gsa)) + 2 - gsa);
+  const std::string serial = pty.DrainUntilFound(record);
   EXPECT_NE(serial.find(record), std::string::npos);
 }
 
@@ -346,7 +363,7 @@ TEST_F(ConnectToMap, EmptyMapPathStartsNothingAndSaysNothing) {
   ASSERT_EQ(logic.StartConnect(), 1);
   EXPECT_FALSE(logic.MapApplication().Started());
   EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_NE(pty.Drain(1500).find("$GPGSA"), std::string::npos);
+  EXPECT_NE(pty.DrainUntilFound("$GPGSA").find("$GPGSA"), std::string::npos);
 }
 
 TEST_F(ConnectToMap, MissingMapApplicationIsReportedAndTheFeedStillRuns) {
@@ -355,7 +372,7 @@ TEST_F(ConnectToMap, MissingMapApplicationIsReportedAndTheFeedStillRuns) {
   ASSERT_EQ(logic.StartConnect(), 1);
   EXPECT_EQ(boxes.shown, std::vector<std::string>{kTextMapAppFailed});
   EXPECT_EQ(logic.PlayState(), kPlayPlaying);
-  EXPECT_NE(pty.Drain(1500).find("$GPGSA"), std::string::npos);
+  EXPECT_NE(pty.DrainUntilFound("$GPGSA").find("$GPGSA"), std::string::npos);
 }
 
 TEST_F(ConnectToMap, ClosingWhilePlayingStopsTheFeedAndEndsTheMapApplication) {

@@ -60,7 +60,7 @@ expect "tavrinctl --scan nav --" \
     "--protocol --gga --gll --gsa --gsv --rmc --vtg --degraded --elevation --dop --sbas --default --yes"
 expect "tavrinctl power --" "--mode --update-rate --on-time"
 # The datalog commands: options after a file name too.
-expect "tavrinctl --port 3 download trip.txt --" "--delete --yes"
+expect "tavrinctl --port 3 download trip.txt --" "--delete --new --resume --yes"
 expect "tavrinctl log-info -" "--json"
 expect "tavrinctl convert trip.txt trip.gpx --f" "--format --filter --from"
 expect "tavrinctl feed trip.txt --" "--filter --from --to --sentences --speed --baud --loop --tcp"

@@ -27,6 +27,9 @@ constexpr char kDownloadHelp[] =
     "exists). Ctrl-C stops: what was read is written, marked \"Download is interrupted\".\n"
     "  --delete  delete the log in the receiver after a complete download (asks first)\n"
     "  --yes     answer the delete question with OK\n"
+    "  --new     only the records logged since the last complete download from this\n"
+    "            receiver (the whole log when that cannot be told); no file when none\n"
+    "  --resume  continue FILE, an interrupted download from this receiver, to the end\n"
     "Exit status 0 only when the whole log is in the file.\n";
 constexpr char kDeleteLogHelp[] =
     "Deletes every record in the receiver's log (asks first).\n"
@@ -73,18 +76,30 @@ int RunDownload(::cli::Call& call) {
   ::cli::Terminal& t = call.terminal;
   CliPage p(call.manager, call.messages);
   if (p.download.Create(&p.page) != 1) return kExitFailed;
-  p.At(CDownload::kIdMode).SetSelection(call.args.Has("--delete") ? CDownload::kDownloadDelete
-                                                                   : CDownload::kDownloadOnly);
-  p.At(CDownload::kIdFileName).SetText(call.args.Words()[0]);
+  const ::cli::Arguments& args = call.args;
+  p.At(CDownload::kIdMode).SetSelection(args.Has("--new")      ? CDownload::kDownloadNew
+                                         : args.Has("--delete") ? CDownload::kDownloadDelete
+                                                                : CDownload::kDownloadOnly);
+  // A terminal does not ask: only --resume continues an interrupted file.
+  p.download.SetResumeChoice(args.Has("--resume") ? CDownload::kAlwaysResume : CDownload::kNeverResume);
+  p.At(CDownload::kIdFileName).SetText(args.Words()[0]);
   p.At(CDownload::kIdProcessAfter).SetChecked(0);
 
-  const auto began = std::chrono::steady_clock::now();
-  bool drawn = false;
+  auto began = std::chrono::steady_clock::now();
+  bool drawn = false, first = true;
+  uint32_t from = 0;
   if (t.progress) {
     p.download.SetProgressObserver([&](int, uint32_t received) {
       if (!p.download.JobRunning()) return;  // the closing reset
+      // The pace counts from the first record of this transfer, wherever in
+      // the log it starts.
+      if (first) {
+        first = false;
+        from = received;
+        began = std::chrono::steady_clock::now();
+      }
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-      t.err << '\r' << ProgressLine(received, p.download.RecordedNumber(), s) << std::flush;
+      t.err << '\r' << ProgressLine(received, p.download.RecordedNumber(), s, from) << std::flush;
       drawn = true;
     });
   }
@@ -98,7 +113,7 @@ int RunDownload(::cli::Call& call) {
     }
   }
   if (drawn) t.err << '\n';
-  // Complete only when the file holds the whole log and says so.
+  // Complete only when the file holds the whole log (or all that is new) and says so.
   return p.download.Complete() ? kExitOk : kExitFailed;
 }
 
@@ -126,6 +141,14 @@ int RunDatalogPages(::cli::Call& call) {
   return kExitOk;
 }
 
+bool CheckDownload(const ::cli::Arguments& args, std::string* problem) {
+  if (args.Has("--new") && (args.Has("--resume") || args.Has("--delete"))) {
+    *problem = "--new goes with neither --resume nor --delete";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ::cli::Command LogInfoCommand() {
@@ -142,9 +165,10 @@ int RunDatalogPages(::cli::Call& call) {
 ::cli::Command DownloadCommand() {
   ::cli::Command command;
   command.name = "download";
-  command.synopsis = "download FILE [--delete] [--yes]";
+  command.synopsis = "download FILE [--delete] [--yes] [--new | --resume]";
   command.help = "usage: " + command.synopsis + "\n" + kDownloadHelp;
-  command.options = {{"--delete"}, {"--yes"}};
+  command.options = {{"--delete"}, {"--yes"}, {"--new"}, {"--resume"}};
+  command.check = CheckDownload;
   command.words = {1, 1, "give one FILE to write", "give one FILE to write"};
   command.needsReceiver = true;
   // Ctrl-C is its Stop button: the file is finished.
@@ -181,21 +205,15 @@ const std::vector<::cli::Command>& Commands() {
   return commands;
 }
 
-std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds) {
+std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds, uint32_t from) {
   const int percent = recorded ? int(std::min<uint64_t>(100, uint64_t(received) * 100 / recorded)) : 100;
   constexpr int kWidth = 30;
   std::string bar(size_t(percent * kWidth / 100), '#');
   bar.resize(kWidth, '.');
-  const double rate = seconds > 0 ? received / seconds : 0.0;
-  char left[32] = "--:--";
-  if (rate > 0 && recorded >= received) {
-    const long s = long((recorded - received) / rate + 0.5);
-    std::snprintf(left, sizeof left, "%02ld:%02ld", s / 60, s % 60);
-  }
   char line[160];
-  std::snprintf(line, sizeof line, "[%s] %u/%u records %3d %%  %.1f rec/s  %s left", bar.c_str(), received,
-                recorded, percent, rate, left);
-  return line;
+  std::snprintf(line, sizeof line, "[%s] %u/%u records %3d %%  ", bar.c_str(), received, recorded,
+                percent);
+  return line + PaceText(received > from ? received - from : 0, (long long)recorded - received, seconds);
 }
 
 }  // namespace datalog::cli

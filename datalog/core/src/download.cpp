@@ -3,12 +3,14 @@
 #include <datalog/download_texts.h>
 #include <datalog/last_file.h>
 
+#include <connection/device_name.h>
 #include <connection/connection_manager.h>
 #include <link/cmd_msg.h>
 #include <plat/trace.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +51,23 @@ bool EndsWithTxt(const std::string& path) {
          std::tolower((unsigned char)tail[2]) == 'x' && std::tolower((unsigned char)tail[3]) == 't';
 }
 
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+std::string PaceText(uint32_t done, long long left, double seconds) {
+  const double rate = seconds > 0 ? done / seconds : 0.0;
+  char time[32] = "--:--";
+  if (rate > 0 && left >= 0) {
+    const long s = long(left / rate + 0.5);
+    std::snprintf(time, sizeof time, "%02ld:%02ld", s / 60, s % 60);
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "%.1f rec/s  %s left", rate, time);
+  return line;
+}
 
 // What the page and the job share while the job runs on the link's owner.
 // The job keeps it alive; the page lets go of it when its window goes.
@@ -58,6 +76,7 @@ struct CDownload::Transfer {
   std::atomic<bool> stop{false};
   std::atomic<bool> writerDone{false};
   uint32_t previousBaud = kTransferBaud;
+  DownloadPlan::Kind planKind = DownloadPlan::kWhole;
   bool published = false;     // the file was put in place
   DownloadOutcome outcome;    // the job's, once it has ended
   int switchFailedPort = 0;   // the port could not be set to the transfer speed
@@ -94,13 +113,13 @@ struct CDownload::Transfer {
 const std::vector<int>& CDownload::ControlIds() {
   static const std::vector<int> ids = {kIdMode,     kIdFileName,  kIdBrowse,       kIdProgress,
                                        kIdPercent,  kIdRecorded,  kIdRemaining,    kIdProcessAfter,
-                                       kIdStart,    kIdStop};
+                                       kIdStart,    kIdStop,      kIdPace};
   return ids;
 }
 
 CDownload::CDownload(connection::CConnectionManager& manager, page::IUiPoster& poster,
                      IWaitDialog& wait)
-    : manager_(manager), poster_(poster), wait_(wait), clock_(LocalNow) {}
+    : manager_(manager), poster_(poster), wait_(wait), clock_(LocalNow), steady_(SteadySeconds) {}
 
 CDownload::~CDownload() { LetGo(); }
 
@@ -122,7 +141,8 @@ int CDownload::Create(IPage* page) {
                         {kIdBrowse, &browse_},     {kIdProgress, &progressBar_},
                         {kIdPercent, &percent_},   {kIdRecorded, &recordedText_},
                         {kIdRemaining, &remainingText_}, {kIdProcessAfter, &processAfter_},
-                        {kIdStart, &start_},       {kIdStop, &stop_}};
+                        {kIdStart, &start_},       {kIdStop, &stop_},
+                        {kIdPace, &pace_}};
   for (const Slot& slot : slots) {
     *slot.control = page->Control(slot.id);
     if (!*slot.control) return 0;
@@ -131,7 +151,7 @@ int CDownload::Create(IPage* page) {
   // The progress bar's range is 0..100 by construction of the page.
   while (mode_->Count() > 0) mode_->DeleteItem(0);
   for (const char* text : {kTextModeDownloadDelete, kTextModeDownloadOnly, kTextModeDeleteOnly,
-                           kTextModeQuery})
+                           kTextModeQuery, kTextModeDownloadNew})
     mode_->AddItem(Tr(text));
   return UpdateUI();
 }
@@ -178,7 +198,7 @@ int CDownload::SetFileName(const std::string& path) {
 
 int CDownload::ReadControls() {
   const int selection = mode_->Selection();
-  modeIndex_ = selection >= kDownloadDelete && selection <= kQueryInfo ? selection : kDownloadDelete;
+  modeIndex_ = selection >= kDownloadDelete && selection <= kDownloadNew ? selection : kDownloadDelete;
   fileNameText_ = fileName_->Text();
   processAfterFlag_ = processAfter_->Checked();
   return 1;
@@ -226,6 +246,9 @@ int CDownload::Queried(uint32_t result, uint32_t records, float share) {
     case kDownloadOnly:
       deleteAfter_ = false;
       return StartTransfer();
+    case kDownloadNew:
+      deleteAfter_ = false;
+      return StartTransfer();
     case kDeleteOnly:
       return Delete();
     default:
@@ -239,14 +262,19 @@ int CDownload::StartTransfer() {
     Show(kTextInputFileName, page::MessageKind::kWarning);
     return 0;
   }
+  DownloadPlan plan;
+  if (!PlanTransfer(&plan)) return 0;
   auto transfer = std::make_shared<Transfer>();
   transfer->poster = &poster_;
+  transfer->planKind = plan.kind;
   if (!transfer->file.Open(fileNameText_)) {
     Show(kTextOpenFileFailed, page::MessageKind::kError);
     return 0;
   }
   SetLastDatalogFileName(fileNameText_);
-  if (!transfer->file.WriteHeader(now, manager_.DeviceName(), recorded_)) {
+  startTime_ = FingerprintTime(now);
+  // A resumed file keeps its own header: the job writes it.
+  if (plan.kind != DownloadPlan::kResume && !transfer->file.WriteHeader(now, manager_.DeviceName(), recorded_)) {
     const int error = transfer->file.WriteError();
     transfer->file.Close();
     if (error)
@@ -257,6 +285,10 @@ int CDownload::StartTransfer() {
   }
 
   outcome_ = {};
+  planKind_ = plan.kind;
+  paceStarted_ = false;
+  paceText_.clear();
+  if (pace_) pace_->SetText("");
   progress_ = 0;
   stopped_ = false;
   manager_.SetDownloadActive(true);
@@ -268,6 +300,17 @@ int CDownload::StartTransfer() {
   events.progress = [this, t](int percent, uint32_t received) {
     t->Post([this, percent, received] {
       if (!DownloadProgress(percent)) plat::Trace("m_Download.DownloadProgress Error");
+      // The pace counts from the first record of this transfer, wherever in
+      // the log it starts.
+      const double now = steady_();
+      if (!paceStarted_) {
+        paceStarted_ = true;
+        paceStart_ = now;
+        paceFrom_ = received;
+      } else {
+        paceText_ = PaceText(received - paceFrom_, (long long)recorded_ - received, now - paceStart_);
+        if (pace_) pace_->SetText(paceText_);
+      }
       if (progressObserver_) progressObserver_(percent, received);
     });
   };
@@ -284,7 +327,8 @@ int CDownload::StartTransfer() {
   // the battery poll and the pages' commands wait their turn.
   connection::CConnectionManager& manager = manager_;
   manager_.Owner().Post([this, &manager, transfer, events = std::move(events),
-                         firmware = manager_.FirmwareVersion(), recorded = recorded_] {
+                         firmware = manager_.FirmwareVersion(), recorded = recorded_,
+                         plan = std::move(plan)]() mutable {
     FramedLink& link = manager.Link();
     DownloadOutcome out;
     if (link.BaudRate() < kTransferBaud) {
@@ -296,7 +340,8 @@ int CDownload::StartTransfer() {
         transfer->previousBaud = baud;
     }
     if (transfer->switchFailedPort == 0) {
-      DownloadJob job(manager.m_CMDMsg, firmware, recorded, transfer->file, transfer->stop, events);
+      DownloadJob job(manager.m_CMDMsg, firmware, recorded, transfer->file, transfer->stop, events,
+                      std::move(plan));
       out = job.Run(nullptr);
       EndFile(*transfer, &out);
     } else {
@@ -343,7 +388,10 @@ void CDownload::EndFile(Transfer& transfer, DownloadOutcome* outcome) {
   if (!closed) plat::Trace("CDownload: close file error");
   // A file that did not reach the disk whole is not a complete download:
   // the receiver's log must then stay where it is.
-  if (!trailer || !closed) {
+  // New records asked for and none there: no file is the right outcome.
+  const bool nothingNew = transfer.planKind == DownloadPlan::kNew && outcome->complete && !outcome->mismatch &&
+                          outcome->written == 0 && !transfer.published;
+  if ((!trailer && !nothingNew) || !closed) {
     outcome->complete = false;
     if (!outcome->writeError) outcome->writeError = transfer.file.WriteError();
   }
@@ -351,11 +399,30 @@ void CDownload::EndFile(Transfer& transfer, DownloadOutcome* outcome) {
 
 void CDownload::ShowOutcome() {
   using page::MessageKind;
-  if (outcome_.complete) {
-    ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)), MessageKind::kInformation);
+  if (outcome_.refused) {
+    const std::string text =
+        outcome_.differsAt == 0
+            ? FillIn(Tr(kTextResumeLogShorter), {fileNameText_})
+            : FillIn(Tr(kTextResumeLogChanged), {fileNameText_, std::to_string(outcome_.differsAt)});
+    ShowText(text, MessageKind::kWarning);
     return;
   }
-  std::string text;
+  // Why a download of new records read the whole log, in one line first.
+  std::string note = planNote_;
+  if (outcome_.mismatch)
+    note = outcome_.differsAt == 0 ? Tr(kTextNewShorter)
+                                   : FillIn(Tr(kTextNewDiffers), {std::to_string(outcome_.differsAt)});
+  if (!note.empty()) note += "\n";
+  if (outcome_.complete && planKind_ == DownloadPlan::kNew && !outcome_.mismatch &&
+      outcome_.written == 0 && fingerprint_) {
+    ShowText(note + FillIn(Tr(kTextNoNewRecords), {fingerprint_->when}), MessageKind::kInformation);
+    return;
+  }
+  if (outcome_.complete) {
+    ShowText(note + Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)), MessageKind::kInformation);
+    return;
+  }
+  std::string text = note;
   if (outcome_.writeError) text = FillIn(Tr(kTextWriteFailedBecause), {std::strerror(outcome_.writeError)}) + "\n";
   if (!published_) {
     text += FillIn(Tr(kTextDownloadNothing), {fileNameText_});
@@ -391,6 +458,7 @@ int CDownload::DownloadThreadExit() {
     result = 0;
   }
   published_ = transfer->published;
+  SaveFingerprintAfter();
   if (outcome_.complete && deleteAfter_ && !stopped_) Delete();
   ShowOutcome();
   progress_ = 0;
@@ -419,6 +487,12 @@ int CDownload::Deleted(uint32_t result) {
   }
   recorded_ = 0;
   remaining_ = 1.0f;
+  // An empty log: at the next download of new data everything is new.
+  LogFingerprint empty;
+  empty.deviceName = manager_.DeviceName();
+  empty.firmware = manager_.FirmwareVersion();
+  empty.when = FingerprintTime(clock_());
+  if (!SaveFingerprint(empty)) plat::Trace("CDownload: fingerprint not saved");
   if (page_) ShowCounts();
   if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful, page::MessageKind::kInformation);
   return 1;
@@ -445,6 +519,68 @@ void CDownload::StopAndWait() {
   // The end was not posted to the page: its counts are taken here.
   outcome_ = transfer->outcome;
   published_ = transfer->published;
+  SaveFingerprintAfter();
+}
+
+void CDownload::SaveFingerprintAfter() {
+  // Only a log read to its end and in the file whole is a reference for the
+  // next download; "nothing new" leaves the last one as it was.
+  if (!outcome_.complete || outcome_.logCount == 0) return;
+  if (planKind_ == DownloadPlan::kNew && !outcome_.mismatch && outcome_.written == 0) return;
+  LogFingerprint f;
+  f.deviceName = manager_.DeviceName();
+  f.firmware = manager_.FirmwareVersion();
+  f.count = outcome_.logCount;
+  f.last = outcome_.last;
+  f.when = startTime_;
+  if (!SaveFingerprint(f)) plat::Trace("CDownload: fingerprint not saved");
+}
+
+bool CDownload::PlanTransfer(DownloadPlan* plan) {
+  *plan = {};
+  planNote_.clear();
+  fingerprint_.reset();
+  const std::string device = connection::WithoutControlCharacters(manager_.DeviceName());
+  if (modeIndex_ == kDownloadNew) {
+    fingerprint_ = LoadFingerprint(manager_.DeviceName());
+    if (!fingerprint_) {
+      planNote_ = Tr(kTextNewNoEarlier);
+    } else if (fingerprint_->firmware != manager_.FirmwareVersion()) {
+      planNote_ = Tr(kTextNewFirmware);
+    } else if (fingerprint_->count > 0) {
+      plan->kind = DownloadPlan::kNew;
+      plan->known = fingerprint_->count;
+      plan->last = fingerprint_->last;
+    }
+    return true;
+  }
+  if (resumeChoice_ == kNeverResume) return true;
+  InterruptedFile earlier;
+  uint32_t where = 0;
+  const ReadBackResult read = ReadInterruptedFile(fileNameText_, &earlier, &where);
+  const bool resumable = read == ReadBackResult::kOk && !earlier.blocks.empty();
+  if (resumeChoice_ == kAskResume) {
+    if (!resumable || earlier.deviceName != device ||
+        !page_->Messages().Ask(FillIn(Tr(kTextResumeAsk), {std::to_string(earlier.blocks.size()),
+                                                             std::to_string(recorded_)})))
+      return true;
+  } else {
+    std::string refusal;
+    if (read == ReadBackResult::kEdited)
+      refusal = FillIn(Tr(kTextResumeEdited), {fileNameText_, std::to_string(where)});
+    else if (!resumable)
+      refusal = FillIn(Tr(kTextResumeNotInterrupted), {fileNameText_});
+    else if (earlier.deviceName != device)
+      refusal = FillIn(Tr(kTextResumeOtherReceiver), {fileNameText_, earlier.deviceName});
+    if (!refusal.empty()) {
+      ShowText(refusal, page::MessageKind::kWarning);
+      return false;
+    }
+  }
+  plan->kind = DownloadPlan::kResume;
+  plan->known = uint32_t(earlier.blocks.size());
+  plan->file = std::move(earlier);
+  return true;
 }
 
 bool CDownload::CanLeavePage() {

@@ -18,7 +18,8 @@ namespace datalog::cli {
 // virtual-pair and feed, in this order.
 const std::vector<::cli::Command>& Commands();
 
-// The download's progress line: records, percent, rate and time left.
-std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds);
+// The download's progress line: records, percent, rate and time left; the
+// rate counts from record `from`, where this transfer started.
+std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds, uint32_t from = 0);
 
 }  // namespace datalog::cli
