@@ -123,7 +123,7 @@ void MonitorWindow::build_controls() {
   for (int port = 1; port <= kComboPorts; ++port) portCombo_->addItem(QString("COM%1").arg(port));
   portCombo_->addItem(tr("Network..."));
   portCombo_->mark_present_ports();
-  portCombo_->setToolTip(tr("The port that Port Reset opens; ports that exist are in bold"));
+  portCombo_->setToolTip(tr("The port or network source that Port Reset opens; ports that exist are in bold"));
   connect(portCombo_, &QComboBox::activated, this, [this](int index) {
     if (portCombo_->is_network_entry(index)) enter_network_source();
   });

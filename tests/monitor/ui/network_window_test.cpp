@@ -71,4 +71,27 @@ TEST(MonitorWindowNetwork, StoredGpsdSourceIsWatchedWithoutResets) {
   ::close(peer);
 }
 
+// A source nobody answers: the indicator names it as failed and its tooltip
+// says that merrow keeps trying, so the user knows there is nothing to do
+// but wait for the far end (or enter another source).
+TEST(MonitorWindowNetwork, UnreachableSourceSaysItIsTriedAgain) {
+  TempRoot root;
+  merrow_test::FakePrompt prompt;
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(monitor_test::unused_port());
+  ASSERT_TRUE(plat::RegKey::Create(kMonitorOptionsKey)->SetString(kNetworkSourceValue, url));
+
+  MonitorWindow::Options options;
+  options.startTimer = false;
+  MonitorWindow w(prompt, options);
+  w.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
+  w.tick();
+  auto* portState = w.findChild<QLabel*>("portState");
+  const QString whole = QString::fromStdString(url) + " failed";
+  EXPECT_TRUE(portState->text() == whole || portState->toolTip().startsWith(whole)) << portState->text().toStdString();
+  EXPECT_TRUE(portState->toolTip().contains("tries again every 3 s")) << portState->toolTip().toStdString();
+  EXPECT_TRUE(prompt.shown.isEmpty()) << "a network source never stops the start";
+  EXPECT_TRUE(resets_enabled(w)) << "a plain TCP stream takes commands once connected";
+}
+
 }  // namespace
