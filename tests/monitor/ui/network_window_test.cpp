@@ -54,11 +54,10 @@ TEST(MonitorWindowNetwork, StoredGpsdSourceIsWatchedWithoutResets) {
         return !w.findChild<QLabel*>("latitude")->text().isEmpty();
       },
       10000));
-  // The name may be shortened to the indicator's room; the whole of it is
-  // in the list and the tooltip.
+  // The indicator has room for a source on the local network, so the user
+  // sees which one is watched.
   EXPECT_EQ(w.findChild<QComboBox*>("port")->currentText(), QString::fromStdString(url));
-  EXPECT_TRUE(portState->text() == QString::fromStdString(url) || portState->toolTip().startsWith(url.c_str()))
-      << portState->text().toStdString();
+  EXPECT_EQ(portState->text(), QString::fromStdString(url));
   EXPECT_FALSE(resets_enabled(w));
   EXPECT_EQ(w.findChild<QComboBox*>("actions")->currentIndex(), 0);
 
