@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <mutex>
 
 using namespace datalog;
@@ -358,10 +359,16 @@ TEST_F(ConvertDialogTest, StopDuringTheThirdRecordCountsTwo) {
   ConvertEnvironment env;
   env.connected = [] { return true; };
   env.tickMs = [&] { return now += 2500; };  // each record is past the keep-alive period
-  // The keep-alive before the 3rd record presses Stop (the dialog's thread
-  // waits meanwhile, so the controls are not touched twice at once).
+  // The keep-alive before the 3rd record presses Stop on the dialog's
+  // thread, as the button would, and the job waits until it was pressed.
   env.sendKeepAlive = [&] {
-    if (++acks == 3) self->StopConvert();
+    if (++acks != 3) return;
+    std::promise<void> pressed;
+    queue_.Post([&] {
+      self->StopConvert();
+      pressed.set_value();
+    });
+    pressed.get_future().wait();
   };
   auto logic = Make(env);
   self = logic.get();
