@@ -54,7 +54,7 @@ struct TimedRig {
   }
   sim::Receiver receiver;
   connection::CConnectionManager manager;
-  simdownload::Boxes boxes;
+  RecordingMessages boxes;
   page::MemoryPage page{CDownload::ControlIds(), boxes};
   TimedQueue queue;
   simdownload::NoWait wait;

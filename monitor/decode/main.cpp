@@ -56,6 +56,18 @@ constexpr size_t kReadSize = 64 * 1024;
 
 enum class Format { Json, Gpsd };
 
+// Why standard output first refused a write; the buffer that failed is gone
+// by the end, and its reason with it.
+int g_output_error = 0;
+
+void note_output_error() {
+  if (g_output_error == 0) g_output_error = errno != 0 ? errno : EIO;
+}
+
+void flush_output() {
+  if (std::fflush(stdout) != 0) note_output_error();
+}
+
 uint32_t no_ticks() { return 0; }
 
 merrow::Wakeup* g_interrupt = nullptr;
@@ -102,8 +114,8 @@ class Decoder {
 
   void flush() {
     if (out_.empty()) return;
-    std::fwrite(out_.data(), 1, out_.size(), stdout);
-    std::fflush(stdout);
+    if (std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size()) note_output_error();
+    flush_output();
     out_.clear();
   }
 
@@ -214,9 +226,16 @@ int usage_error() {
   return 2;
 }
 
-}  // namespace
+// Output that standard output did not take is a failure, with the system's
+// reason: a decode whose lines were lost did not succeed.
+int finish_output(int status) {
+  flush_output();
+  if (g_output_error == 0 && !std::ferror(stdout)) return status;
+  complain("standard output", std::strerror(g_output_error != 0 ? g_output_error : EIO));
+  return status == 0 ? 1 : status;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Format format = Format::Json;
   for (const std::string& arg : args) {
@@ -275,3 +294,7 @@ int main(int argc, char** argv) {
   }
   return usage_error();
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return finish_output(run(argc, argv)); }

@@ -3,6 +3,8 @@
 // purpose each.
 #include <monitor/ui/monitor_window.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -63,8 +65,11 @@ const std::vector<ValuePanel::Row>& compact_rows() {
   return rows;
 }
 
-// The widest text the port indicator shows, so that the row never moves.
+// The widest text the port indicator shows, so that the row never moves;
+// a network source as a phone or a converter on the local network is named
+// is shown whole too (a longer name is shortened, whole in the tooltip).
 constexpr char kWidestPortText[] = "COM255 missing";
+constexpr char kTypicalNetworkSource[] = "tcp://192.168.100.20:10110";
 
 }  // namespace
 
@@ -123,7 +128,7 @@ void MonitorWindow::build_controls() {
   for (int port = 1; port <= kComboPorts; ++port) portCombo_->addItem(QString("COM%1").arg(port));
   portCombo_->addItem(tr("Network..."));
   portCombo_->mark_present_ports();
-  portCombo_->setToolTip(tr("The port that Port Reset opens; ports that exist are in bold"));
+  portCombo_->setToolTip(tr("The port or network source that Port Reset opens; ports that exist are in bold"));
   connect(portCombo_, &QComboBox::activated, this, [this](int index) {
     if (portCombo_->is_network_entry(index)) enter_network_source();
   });
@@ -146,7 +151,9 @@ void MonitorWindow::build_controls() {
   connect(actionButton_, &QPushButton::clicked, this, &MonitorWindow::action_clicked);
   portLabel_ = new QLabel(this);
   portLabel_->setObjectName("portState");
-  portLabel_->setFixedWidth(QFontMetrics(font()).horizontalAdvance(kWidestPortText) + 4);
+  const QFontMetrics metrics(font());
+  portLabel_->setFixedWidth(
+      std::max(metrics.horizontalAdvance(kWidestPortText), metrics.horizontalAdvance(kTypicalNetworkSource)) + 4);
   portLabel_->hide();
   portLamp_ = new QLabel(this);
   portLamp_->setObjectName("portLamp");

@@ -82,11 +82,13 @@ void MonitorWindow::show_port_state() {
   const QString name = QString::fromStdString(source_name(lastSource_));
   QString text;
   bool good = false;
+  bool reconnecting = false;
   if (startupFailed_ && !link_.is_open()) {
     text = tr("COM is off");
   } else {
     const PortHealth health = port_health_now();
     good = healthy(health);
+    reconnecting = health == PortHealth::Failed && lastSource_.network();
     const bool port = lastSource_.kind == SourceKind::Port;
     switch (health) {
       case PortHealth::Receiving: text = name; break;
@@ -100,6 +102,9 @@ void MonitorWindow::show_port_state() {
   const QString shown = QFontMetrics(portLabel_->font()).elidedText(text, Qt::ElideMiddle, portLabel_->width() - 4);
   if (portLabel_->text() != shown) portLabel_->setText(shown);
   QString tip = good ? QString() : openFailureText_;
+  // The user should know that nothing is to be done but wait for the far end.
+  if (reconnecting)
+    tip = tr("Not connected; merrow tries again every %1 s").arg(kNetworkRetryMs / 1000);
   if (shown != text) tip = tip.isEmpty() ? text : text + "\n" + tip;
   portLabel_->setToolTip(tip);
   portLabel_->show();

@@ -543,6 +543,54 @@ Sind Sie sicher?</translation>
         <translation>Datenlog-Info abfragen</translation>
     </message>
     <message>
+        <source>Download new data</source>
+        <translation>Neue Daten herunterladen</translation>
+    </message>
+    <message>
+        <source>No new records since %1</source>
+        <translation>Keine neuen Datensätze seit %1</translation>
+    </message>
+    <message>
+        <source>No earlier download from this receiver is known: the whole log is read</source>
+        <translation>Kein früheres Herunterladen von diesem Empfänger bekannt: das ganze Log wird gelesen</translation>
+    </message>
+    <message>
+        <source>The receiver&apos;s firmware changed since the last download: the whole log is read</source>
+        <translation>Die Firmware des Empfängers hat sich seit dem letzten Herunterladen geändert: das ganze Log wird gelesen</translation>
+    </message>
+    <message>
+        <source>The log is shorter than at the last download: the whole log was read</source>
+        <translation>Das Log ist kürzer als beim letzten Herunterladen: das ganze Log wurde gelesen</translation>
+    </message>
+    <message>
+        <source>Record %1 differs from the last download: the whole log was read</source>
+        <translation>Datensatz %1 weicht vom letzten Herunterladen ab: das ganze Log wurde gelesen</translation>
+    </message>
+    <message>
+        <source>Resume the interrupted download (%1 of %2 records)?</source>
+        <translation>Das unterbrochene Herunterladen fortsetzen (%1 von %2 Datensätzen)?</translation>
+    </message>
+    <message>
+        <source>%1 is no interrupted download: it is left as it was</source>
+        <translation>%1 ist kein unterbrochenes Herunterladen: die Datei bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>%1 was changed after its download (record %2): it is left as it was</source>
+        <translation>%1 wurde nach dem Herunterladen verändert (Datensatz %2): die Datei bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>%1 is a download from another receiver (%2): it is left as it was</source>
+        <translation>%1 stammt von einem anderen Empfänger (%2): die Datei bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>The receiver&apos;s log is not the one in %1 (record %2 differs): it is left as it was</source>
+        <translation>Das Log des Empfängers ist nicht das in %1 (Datensatz %2 weicht ab): die Datei bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>The receiver&apos;s log is shorter than %1: it is left as it was</source>
+        <translation>Das Log des Empfängers ist kürzer als %1: die Datei bleibt unverändert</translation>
+    </message>
+    <message>
         <source>Failed to obtain datalog information</source>
         <translation>Die Datenlog-Informationen konnten nicht abgefragt werden</translation>
     </message>

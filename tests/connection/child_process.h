@@ -1,5 +1,6 @@
 // Runs a program as a child with standard input from /dev/null and collects
-// its standard output, standard error and exit status.
+// its standard output, standard error and exit status; standard output may
+// go to a file of the test's choosing instead (/dev/full, say).
 #pragma once
 
 #include <csignal>
@@ -20,7 +21,9 @@ struct ChildResult {
 class ChildProcess {
  public:
   // stdinFd: what the child reads (a pseudo-terminal, say); -1 for /dev/null.
-  bool Start(const std::string& program, const std::vector<std::string>& args, int stdinFd = -1) {
+  // stdoutFd: where its standard output goes; -1 for the pipe read here.
+  bool Start(const std::string& program, const std::vector<std::string>& args, int stdinFd = -1,
+             int stdoutFd = -1) {
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return false;
     std::vector<std::string> all{program};
@@ -31,7 +34,7 @@ class ChildProcess {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(stdinFd >= 0 ? stdinFd : ::open("/dev/null", O_RDONLY), 0);
-      ::dup2(outPipe[1], 1);
+      ::dup2(stdoutFd >= 0 ? stdoutFd : outPipe[1], 1);
       ::dup2(errPipe[1], 2);
       ::execv(program.c_str(), argv.data());
       ::_exit(127);
@@ -105,4 +108,14 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   ChildProcess child;
   if (!child.Start(program, args)) return {};
   return child.Wait();
+}
+
+// The same with standard output on a full disk: every write to it fails.
+inline ChildResult RunChildOnFullDisk(const std::string& program, const std::vector<std::string>& args) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) return {};
+  ChildProcess child;
+  const bool started = child.Start(program, args, -1, full);
+  ::close(full);
+  return started ? child.Wait() : ChildResult{};
 }

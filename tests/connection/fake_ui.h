@@ -2,6 +2,8 @@
 // questions as each test scripts them.
 #pragma once
 
+#include "../support/recording_messages.h"
+
 #include <connection/connection_ui.h>
 
 #include <chrono>
@@ -11,24 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-class RecordingMessages : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind kind) override {
-    shown.push_back(text);
-    kinds.push_back(kind);
-    if (onShow) onShow();
-  }
-  bool Ask(const std::string& text) override {
-    asked.push_back(text);
-    return answer;
-  }
-  std::vector<std::string> shown;
-  std::vector<page::MessageKind> kinds;
-  std::vector<std::string> asked;
-  bool answer = false;
-  std::function<void()> onShow;  // sees the manager while the box is "open"
-};
 
 // The Connecting wait. Without cancelAfter it waits for the attempt's End;
 // with it, it presses Cancel after that long unless the attempt ended first.

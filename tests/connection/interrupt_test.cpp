@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <thread>
 
 namespace {
@@ -26,20 +28,26 @@ const std::string kTavrinctl = TAVRINCTL_PATH;
 // it a hang.
 constexpr auto kEndLimit = 2000ms;
 
-// tavrinctl factory-reset waiting for its question's answer on a pipe.
+// tavrinctl factory-reset waiting for its question's answer on a terminal
+// (questions are asked of a person only).
 class WaitingForAnswer {
  public:
   explicit WaitingForAnswer(const std::vector<std::string>& portArgs) {
-    EXPECT_EQ(::pipe2(answer_, O_CLOEXEC), 0);
+    terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(terminal_, 0);
+    EXPECT_EQ(::grantpt(terminal_), 0);
+    EXPECT_EQ(::unlockpt(terminal_), 0);
+    const int person = ::open(::ptsname(terminal_), O_RDWR | O_NOCTTY);
+    EXPECT_GE(person, 0);
     std::vector<std::string> args = portArgs;
     args.push_back("factory-reset");
-    started = child.Start(kTavrinctl, args, answer_[0]);
-    ::close(answer_[0]);
-    asked = started && child.WaitForOutput("Are you sure?", 20000);
+    started = child.Start(kTavrinctl, args, person);
+    ::close(person);
+    asked = started && child.WaitForError("Are you sure?", 20000);
   }
-  ~WaitingForAnswer() { ::close(answer_[1]); }
+  ~WaitingForAnswer() { ::close(terminal_); }
   void Answer(const std::string& line) {
-    [[maybe_unused]] ssize_t n = ::write(answer_[1], line.data(), line.size());
+    [[maybe_unused]] ssize_t n = ::write(terminal_, line.data(), line.size());
   }
   // Sends the signal and waits for the end: the result and how long it took.
   std::pair<ChildResult, Clock::duration> Stop(int signal) {
@@ -57,7 +65,7 @@ class WaitingForAnswer {
   bool asked = false;
 
  private:
-  int answer_[2] = {-1, -1};
+  int terminal_ = -1;
 };
 
 class TavrinctlInterrupt : public ::testing::Test {

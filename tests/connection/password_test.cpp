@@ -22,7 +22,7 @@ class ConnectionPassword : public ::testing::Test {
     manager.SetMessages(&messages);
     manager.SetConnectingWait(&wait);
     // The state while a message box is up.
-    messages.onShow = [this] { stateAtMessage.push_back(manager.State()); };
+    messages.onShow = [this](const std::string&) { stateAtMessage.push_back(manager.State()); };
   }
 
   TempRoot root;

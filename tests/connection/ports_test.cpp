@@ -58,4 +58,21 @@ TEST(ConnectionPorts, EntriesOfRunsAreMarkedAndStaleOnesCleared) {
   EXPECT_EQ(plat::ListComPorts().size(), 1u);
 }
 
+// An empty map lists nothing, and says on standard error how a receiver
+// gets a port: no failure, the listing is right.
+TEST(ConnectionPorts, EmptyMapSaysHowAReceiverGetsAPort) {
+  TempRoot root;
+  fs::create_directories(plat::DeviceMapDir());
+  ChildResult r = RunChild(TAVRINCTL_PATH, {"ports"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("tavrinctl: no serial port found: the device map (" + plat::DeviceMapDir().string() +
+                            ") is empty.\n",
+                        0),
+            0u)
+      << r.err;
+  for (const char* way : {"rfcomm bind", "/dev/ttyUSB0", "ln -s /dev/rfcomm0 ", "--device PATH"})
+    EXPECT_NE(r.err.find(way), std::string::npos) << way;
+}
+
 }  // namespace

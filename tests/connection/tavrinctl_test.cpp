@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <sstream>
 #include <set>
@@ -280,6 +282,8 @@ TEST_F(ConnectionTavrinctl, EachCommandsHelpNeedsNoReceiver) {
   ASSERT_TRUE(plat::MapComPort(2, "/dev/null"));
   ChildResult usage = RunChild(kTavrinctl, {"--help"});
   ASSERT_EQ(usage.status, 0);
+  ASSERT_FALSE(usage.out.empty());
+  EXPECT_EQ(usage.out.back(), '\n');
   std::vector<std::string> commands;
   const size_t listed = usage.out.find("commands (each with --help):\n");
   ASSERT_NE(listed, std::string::npos) << usage.out;
@@ -297,11 +301,35 @@ TEST_F(ConnectionTavrinctl, EachCommandsHelpNeedsNoReceiver) {
     EXPECT_EQ(r.status, 0) << command << ": " << r.err;
     EXPECT_NE(r.out.find("usage:"), std::string::npos) << command << ": " << r.out;
     EXPECT_NE(r.out.find(command), std::string::npos) << command << ": " << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n")) << command;
     EXPECT_EQ(r.err, "") << command;
   }
   ASSERT_EQ(plat::ListComPorts().size(), 1u);
   EXPECT_EQ(plat::ListComPorts().front().number, 2);
   EXPECT_FALSE(StoredComPort().has_value());
+}
+
+// What standard output does not take fails the command with the system's
+// reason, whether the command needs the receiver or not, and however its
+// output was meant (a listing, JSON, the usage).
+TEST_F(ConnectionTavrinctl, OutputThatCannotBeWrittenFailsWithTheSystemsReason) {
+  ASSERT_TRUE(plat::MapComPort(2, "/dev/null"));
+  const std::string fullDisk = "tavrinctl: standard output: " + std::string(std::strerror(ENOSPC)) + "\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"ports"}, {"datalog-pages"}, {"--help"}, {"--version"}, {"info", "--help"}}) {
+    ChildResult r = RunChildOnFullDisk(kTavrinctl, args);
+    EXPECT_EQ(r.status, 1) << testing::PrintToString(args);
+    EXPECT_EQ(r.err, fullDisk) << testing::PrintToString(args);
+  }
+  ASSERT_TRUE(plat::RegKey::Create(connection::kRegistryKey));  // not a first run
+  auto receiver = StartReceiverOnCom(4);
+  ChildResult r = RunChildOnFullDisk(kTavrinctl, {"--port", "4", "info", "--json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, fullDisk);
+  EXPECT_GE(FramesWithId(*receiver, kCmdLogout), 1u);
+  // A usage error keeps its own status.
+  r = RunChildOnFullDisk(kTavrinctl, {"info", "--xml"});
+  EXPECT_EQ(r.status, 2);
 }
 
 TEST_F(ConnectionTavrinctl, PortsListsTheDeviceMap) {

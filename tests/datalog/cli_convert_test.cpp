@@ -1,4 +1,6 @@
-#include <datalog/cli_convert.h>
+#include <datalog/cli_commands.h>
+
+#include <connection/connection_manager.h>
 
 #include <gtest/gtest.h>
 
@@ -23,10 +25,16 @@ class ConvertCommandTest : public ::testing::Test {
   }
   std::string Path(const char* name) const { return (root_.path() / name).string(); }
 
-  int Run(std::vector<std::string> args) {
+  // convert through the front end, as tavrinctl runs it; `interrupted` is
+  // Ctrl-C as the terminal reports it.
+  int Run(std::vector<std::string> args, std::function<bool()> interrupted = {}) {
     out_.str("");
     err_.str("");
-    return datalog::cli::RunConvertCommand(args, out_, err_);
+    std::istringstream in;
+    ::cli::Terminal terminal(out_, err_, in);
+    terminal.interrupted = std::move(interrupted);
+    connection::CConnectionManager manager;
+    return ::cli::RunCommand(*::cli::FindCommand(datalog::cli::Commands(), "convert"), args, terminal, manager);
   }
 
   TempRoot root_;
@@ -171,10 +179,8 @@ TEST_F(ConvertCommandTest, BadFilesExitOneWithTheMessage) {
 // command keeps its own exit status.
 TEST_F(ConvertCommandTest, InterruptStopsAndLeavesAWholeTarget) {
   int asked = 0;
-  out_.str("");
   // Asked while reading and after each record: the stop comes a few records in.
-  const int status = datalog::cli::RunConvertCommand({"--week-rollover", "1", source_, Path("cut.gpx")}, out_,
-                                                     err_, [&asked] { return ++asked >= 4; });
+  const int status = Run({"--week-rollover", "1", source_, Path("cut.gpx")}, [&asked] { return ++asked >= 4; });
   EXPECT_EQ(status, 0);
   const std::string gpx = ReadFile(Path("cut.gpx"));
   EXPECT_EQ(gpx.substr(gpx.size() - 7), "</gpx>\n");

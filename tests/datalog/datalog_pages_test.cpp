@@ -15,11 +15,13 @@
 
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
+#include "../support/recording_messages.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <mutex>
 
 using namespace datalog;
@@ -27,17 +29,6 @@ using namespace datalog_test;
 using page::MemoryPage;
 
 namespace {
-
-class RecordedMessages : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind kind) override {
-    shown.push_back(text);
-    kinds.push_back(kind);
-  }
-  bool Ask(const std::string&) override { return true; }
-  std::vector<std::string> shown;
-  std::vector<page::MessageKind> kinds;  // one for each shown message
-};
 
 using Kind = page::MessageKind;
 
@@ -102,7 +93,7 @@ class ProcessingPageTest : public ::testing::Test {
   page::MemoryControl& At(int id) { return *page_.At(id); }
 
   DatalogShared shared_;
-  RecordedMessages messages_;
+  RecordingMessages messages_;
   ScriptedDialogs dialogs_;
   page::MemoryPage page_;
   ProcessingLogic logic_;
@@ -233,7 +224,7 @@ class ConvertDialogTest : public ::testing::Test {
   TempRoot root_;
   std::string source_;
   DatalogShared shared_;
-  RecordedMessages messages_;
+  RecordingMessages messages_;
   ScriptedDialogs dialogs_;
   page::MemoryPage page_;
   PostQueue queue_;
@@ -403,10 +394,16 @@ TEST_F(ConvertDialogTest, StopDuringTheThirdRecordCountsTwo) {
   ConvertEnvironment env;
   env.connected = [] { return true; };
   env.tickMs = [&] { return now += 2500; };  // each record is past the keep-alive period
-  // The keep-alive before the 3rd record presses Stop (the dialog's thread
-  // waits meanwhile, so the controls are not touched twice at once).
+  // The keep-alive before the 3rd record presses Stop on the dialog's
+  // thread, as the button would, and the job waits until it was pressed.
   env.sendKeepAlive = [&] {
-    if (++acks == 3) self->StopConvert();
+    if (++acks != 3) return;
+    std::promise<void> pressed;
+    queue_.Post([&] {
+      self->StopConvert();
+      pressed.set_value();
+    });
+    pressed.get_future().wait();
   };
   auto logic = Make(env);
   self = logic.get();

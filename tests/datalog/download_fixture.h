@@ -5,6 +5,7 @@
 
 #include "../link/datalog_peer.h"
 #include "../platform/temp_root.h"
+#include "../support/recording_messages.h"
 
 #include <connection/connection_manager.h>
 #include <datalog/datalog_record.h>
@@ -24,24 +25,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-class ScriptedBoxes : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind kind) override {
-    shown.push_back(text);
-    kinds.push_back(kind);
-    if (onShow) onShow();
-  }
-  bool Ask(const std::string& text) override {
-    asked.push_back(text);
-    return answer;
-  }
-  std::vector<std::string> shown;
-  std::vector<page::MessageKind> kinds;  // one for each shown message
-  std::function<void()> onShow;  // runs while the box would be open
-  std::vector<std::string> asked;
-  bool answer = true;
-};
 
 // The page's thread: work posted from the job waits here until the test
 // runs it. `onPost` runs on the posting (job) thread, before queueing.
@@ -173,7 +156,7 @@ class DownloadFixture : public ::testing::Test {
   PtyPeer pty{kDatalogCom};
   std::unique_ptr<DatalogPeer> peer;
   connection::CConnectionManager manager;
-  ScriptedBoxes boxes;
+  RecordingMessages boxes;
   page::MemoryPage page{datalog::CDownload::ControlIds(), boxes};
   QueuePoster poster;
   FakeWait wait;

@@ -44,7 +44,7 @@ TEST_F(DownloadMessages, EachMessageCarriesTheIconOfItsNature) {
                                             Kind::kInformation, Kind::kError, Kind::kError}));
 }
 
-TEST_F(DownloadMessages, LeavingDuringADownloadIsAWarningAndAnEmptyLogNews) {
+TEST_F(DownloadMessages, LeavingDuringADownloadAndAUsersStopAreWarnings) {
   StartReceiver(Track(200));
   At(CDownload::kIdMode).SetSelection(CDownload::kDownloadOnly);
   At(CDownload::kIdFileName).SetText(path);
@@ -68,7 +68,7 @@ TEST_F(DownloadMessages, LeavingDuringADownloadIsAWarningAndAnEmptyLogNews) {
   // Behind the count the page no longer looks busy.
   std::string percentBehind;
   bool startBehind = false;
-  boxes.onShow = [&] {
+  boxes.onShow = [&](const std::string&) {
     percentBehind = At(CDownload::kIdPercent).Text();
     startBehind = At(CDownload::kIdStart).Enabled();
   };
@@ -79,11 +79,12 @@ TEST_F(DownloadMessages, LeavingDuringADownloadIsAWarningAndAnEmptyLogNews) {
   EXPECT_TRUE(startBehind);
 }
 
-TEST_F(DownloadMessages, EmptyLogIsInformation) {
+// Nothing was downloaded: a warning, as tavrinctl's exit status 1 says too.
+TEST_F(DownloadMessages, EmptyLogIsAWarning) {
   StartReceiver({});
   ASSERT_EQ(Run(CDownload::kDownloadDelete, path), 1);
   EXPECT_EQ(boxes.shown, std::vector<std::string>{"No data record"});
-  EXPECT_EQ(boxes.kinds, std::vector<Kind>{Kind::kInformation});
+  EXPECT_EQ(boxes.kinds, std::vector<Kind>{Kind::kWarning});
 }
 
 // "Remaining Space: 0.00 %" before any query would read as a full memory.

@@ -32,7 +32,8 @@ TEST_F(DownloadTest, CreateFillsTheModesAndShowsTheStartState) {
   StartReceiver(Track(1));
   auto& mode = At(CDownload::kIdMode);
   EXPECT_EQ(mode.Items(), (std::vector<std::string>{"Download & delete", "Download only",
-                                                    "Delete only", "Query datalog info"}));
+                                                    "Delete only", "Query datalog info",
+                                                    "Download new data"}));
   EXPECT_EQ(mode.Selection(), 0);
   EXPECT_EQ(At(CDownload::kIdPercent).Text(), "0 %");
   // Nothing asked yet: no counts (see download_messages_test).
@@ -286,12 +287,17 @@ TEST_F(DownloadFixture, StopAndWaitFinishesTheFileWithoutThePagesThread) {
   std::vector<datalog::DatalogRecord> records;
   for (uint32_t i = 0; i < 400; ++i) records.push_back(TrackRecord(i));
   StartReceiver(records, 9600);
+  // The receiver goes quiet after 150 blocks, so the stop always comes
+  // before the end of the log, however slow the machine.
+  peer->SetShape([](uint32_t index, const Bytes& data) {
+    return index < 150 ? DatalogPeer::BlockFrame(index, data) : Bytes{};
+  });
   std::atomic<int> posts{0};
   poster.onPost = [&] { ++posts; };
   At(CDownload::kIdMode).SetSelection(CDownload::kDownloadDelete);
   At(CDownload::kIdFileName).SetText(path);
   ASSERT_EQ(download.StartDownload(), 1);
-  while (posts < 30) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (posts < 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   download.StopAndWait();  // the posted work is never run
   EXPECT_FALSE(download.JobRunning());
   EXPECT_FALSE(manager.DownloadActive());

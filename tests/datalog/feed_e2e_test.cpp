@@ -12,6 +12,7 @@
 
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
+#include "../support/recording_messages.h"
 
 #include <page/call_queue.h>
 
@@ -90,13 +91,6 @@ size_t Count(const std::string& text, const std::string& what) {
   for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
   return n;
 }
-
-class Boxes : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
-  bool Ask(const std::string&) override { return true; }
-  std::vector<std::string> shown;
-};
 
 // The dialog's thread: the feed's reports wait here until the test runs them.
 using Poster = page::CallQueue;
@@ -256,7 +250,7 @@ TEST(FeedWithGpsd, GpsdReportsThePositionsOfTheRecords) {
   std::ofstream(mapApp) << "#!/bin/sh\necho $$ > '" << started.string() << "'\nexec sleep 300\n";
   ::chmod(mapApp.c_str(), 0755);
   SetLastDatalogFileName(trip);
-  Boxes boxes;
+  RecordingMessages boxes;
   Poster poster;
   using M = CSendNMEAToMap;
   page::MemoryPage page(M::ControlIds(), boxes);

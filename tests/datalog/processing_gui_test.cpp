@@ -23,6 +23,7 @@
 
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
+#include "../support/recording_messages.h"
 
 #include <page/message_boxes.h>
 
@@ -33,17 +34,6 @@
 using namespace datalog_test;
 
 namespace {
-
-class Boxes : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind) override {
-    shown << QString::fromStdString(text);
-    if (onShow) onShow(text);
-  }
-  bool Ask(const std::string&) override { return false; }
-  QStringList shown;
-  std::function<void(const std::string&)> onShow;
-};
 
 template <class W>
 W* Find(QWidget* parent, int id) {
@@ -88,7 +78,7 @@ class ProcessingGuiTest : public QObject {
     // Refused before any dialog: no file name.
     Find<QLineEdit>(&page, datalog::ProcessingLogic::kIdFileName)->clear();
     QTest::mouseClick(Find<QPushButton>(&page, datalog::ProcessingLogic::kIdConvert), Qt::LeftButton);
-    QCOMPARE(boxes_.shown, QStringList{QStringLiteral("Please input file name")});
+    QCOMPARE(boxes_.shown, std::vector<std::string>{"Please input file name"});
     QCOMPARE(datalog::TheDatalogShared().processing.dataType, 4);
   }
 
@@ -140,7 +130,7 @@ class ProcessingGuiTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(opened.isNull(), 20000);
     boxes_.onShow = nullptr;
 
-    QCOMPARE(boxes_.shown, QStringList{QStringLiteral("Complete: 10 records")});
+    QCOMPARE(boxes_.shown, std::vector<std::string>{"Complete: 10 records"});
     QCOMPARE(progressAtEnd, 100);
     const std::string text = ReadFile(target.toStdString());
     QCOMPARE(std::count(text.begin(), text.end(), '\n'), 20L);
@@ -201,7 +191,7 @@ class ProcessingGuiTest : public QObject {
 
  private:
   std::unique_ptr<TempRoot> root_;
-  Boxes boxes_;
+  RecordingMessages boxes_;
 };
 
 QTEST_MAIN(ProcessingGuiTest)

@@ -11,8 +11,12 @@
 
 #include <page/memory_page.h>
 
+#include <connection/connection_manager.h>
+
 #include "../platform/temp_root.h"
 #include "datalog_text.h"
+#include "../connection/child_process.h"
+#include "../support/recording_messages.h"
 
 #include <page/call_queue.h>
 
@@ -24,8 +28,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <chrono>
+#include <functional>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -40,17 +47,6 @@ using M = CSendNMEAToMap;
 using Clock = std::chrono::steady_clock;
 
 using Kind = page::MessageKind;
-
-class Boxes : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind kind) override {
-    shown.push_back(text);
-    kinds.push_back(kind);
-  }
-  bool Ask(const std::string&) override { return true; }
-  std::vector<std::string> shown;
-  std::vector<page::MessageKind> kinds;  // one for each shown message
-};
 
 // Answers "..." with a path, or Cancel when it has none.
 class OpenAnswer : public IFileDialogs {
@@ -92,6 +88,17 @@ struct Pty {
       if (n > 0) got.append(buf, size_t(n));
     }
     return got;
+  }
+  // Reads until `enough` holds of what came; the bound only ends a failure,
+  // so a slow machine makes the test slower, never wrong.
+  std::string DrainUntil(const std::function<bool(const std::string&)>& enough, int boundMs = 10000) {
+    std::string got;
+    const auto end = Clock::now() + std::chrono::milliseconds(boundMs);
+    while (!enough(got) && Clock::now() < end) got += Drain(20);
+    return got;
+  }
+  std::string DrainUntilFound(const std::string& text) {
+    return DrainUntil([&](const std::string& got) { return got.find(text) != std::string::npos; });
   }
   int master = -1, slave = -1;
   std::string path;
@@ -140,7 +147,7 @@ class ConnectToMap : public ::testing::Test {
   Pty pty;
   std::string source;
   std::string mapApp;
-  Boxes boxes;
+  RecordingMessages boxes;
   Poster poster;
   page::MemoryPage page{M::ControlIds(), boxes};
   CSendNMEAToMap logic{[this] { return mapApp; }};
@@ -171,9 +178,14 @@ TEST_F(ConnectToMap, ShowsTheMapSideAndFeedsTheFeedPort) {
   EXPECT_TRUE(At(M::kIdStop).Enabled());
   for (int id : {M::kIdRmc, M::kIdAutoReplay, M::kIdBaud, M::kIdSpeed}) EXPECT_FALSE(At(id).Enabled());
   // Six records, five lines each, all at the other end of port 5.
-  std::string got;
-  for (std::string more = pty.Drain(300); !more.empty(); more = pty.Drain(300)) got += more;
+  auto lineCount = [](const std::string& text) {
+    size_t lines = 0;
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    return lines;
+  };
+  std::string got = pty.DrainUntil([&](const std::string& text) { return lineCount(text) >= 30; });
   ASSERT_TRUE(PumpUntilStopped());
+  got += pty.Drain(100);  // nothing more may follow
   size_t gsa = 0, lines = 0;
   for (size_t at = 0; (at = got.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   for (size_t at = 0; (at = got.find("$GPGSA,", at)) != std::string::npos; ++at) ++gsa;
@@ -190,7 +202,7 @@ TEST_F(ConnectToMap, AFeedPortThatHungUpStopsTheFeedWithItsName) {
   ASSERT_EQ(logic.Create(&page, &poster), 1);
   Faster(32);
   ASSERT_EQ(logic.StartConnect(), 1);  // Auto Replay on: it would go on for ever
-  ASSERT_FALSE(pty.Drain(300).empty());
+  ASSERT_FALSE(pty.DrainUntil([](const std::string& got) { return !got.empty(); }).empty());
   ::close(pty.master);
   pty.master = -1;
   ASSERT_TRUE(PumpUntilStopped());
@@ -270,10 +282,10 @@ TEST_F(ConnectToMap, NetworkChoiceServesTheSameLinesBesideThePort) {
     net.append(buf, size_t(n));
   }
   ::close(client);
-  const std::string serial = pty.Drain(300);
   const size_t gsa = net.find("$GPGSA,");
   ASSERT_NE(gsa, std::string::npos) << net;
   const std::string record = net.substr(gsa, net.find("\r\n", net.find("$GPVTG", gsa)) + 2 - gsa);
+  const std::string serial = pty.DrainUntilFound(record);
   EXPECT_NE(serial.find(record), std::string::npos);
 }
 
@@ -400,8 +412,11 @@ TEST_F(ConnectToMap, MapProgramIsSetInTheDialogAndStoredAtOnce) {
   // Choices are closed while playing.
   EXPECT_FALSE(At(M::kIdMapApp).Enabled());
   EXPECT_FALSE(At(M::kIdMapAppBrowse).Enabled());
+  // The program that ran is the one typed last: it says so before it ends.
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  while (datalog_test::ReadFile(runs.string()).empty() && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   editable.ShutDown();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(datalog_test::ReadFile(runs.string()).rfind("second", 0), 0u);
   EXPECT_TRUE(boxes.shown.empty());
 }
@@ -475,7 +490,7 @@ TEST_F(ConnectToMap, EmptyMapPathStartsNothingAndSaysNothing) {
   ASSERT_EQ(logic.StartConnect(), 1);
   EXPECT_FALSE(logic.MapApplication().Started());
   EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_NE(pty.Drain(1500).find("$GPGSA"), std::string::npos);
+  EXPECT_NE(pty.DrainUntilFound("$GPGSA").find("$GPGSA"), std::string::npos);
 }
 
 TEST_F(ConnectToMap, MissingMapApplicationIsReportedAndTheFeedStillRuns) {
@@ -485,7 +500,7 @@ TEST_F(ConnectToMap, MissingMapApplicationIsReportedAndTheFeedStillRuns) {
   EXPECT_EQ(boxes.shown, std::vector<std::string>{kTextMapAppFailed});
   EXPECT_EQ(boxes.kinds, std::vector<Kind>{Kind::kError});
   EXPECT_EQ(logic.PlayState(), kPlayPlaying);
-  EXPECT_NE(pty.Drain(1500).find("$GPGSA"), std::string::npos);
+  EXPECT_NE(pty.DrainUntilFound("$GPGSA").find("$GPGSA"), std::string::npos);
 }
 
 TEST_F(ConnectToMap, ClosingWhilePlayingStopsTheFeedAndEndsTheMapApplication) {
@@ -521,6 +536,68 @@ TEST_F(ConnectToMap, EndedMapApplicationIsStartedAgainAtTheNextPlay) {
   ASSERT_EQ(logic.StartConnect(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(datalog_test::ReadFile(runs.string()), "run\nrun\n");
+}
+
+// The map application is set from a terminal with tavrinctl map-app, stored
+// as the connection manager reads "MapApp", and started by the dialog's
+// logic at Play.
+TEST_F(ConnectToMap, MapApplicationSetWithTavrinctlIsStartedAtPlay) {
+  const auto runs = root.path() / "runs";
+  const std::string script = WriteScript("quick map", "echo run >> '" + runs.string() + "'\n");
+  ChildResult r = RunChild(TAVRINCTL_PATH, {"map-app", script});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app"}).out, script + "\n");
+
+  connection::CConnectionManager manager;
+  ASSERT_EQ(manager.LoadSettings(), 1);
+  EXPECT_EQ(manager.MapAppPath(), script);
+  CSendNMEAToMap fromSetting([&manager] { return manager.MapAppPath(); });
+  ASSERT_EQ(fromSetting.Create(&page, &poster), 1);
+  ASSERT_EQ(fromSetting.StartConnect(), 1);
+  EXPECT_TRUE(fromSetting.MapApplication().Started());
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  ASSERT_EQ(fromSetting.ShutDown(), 1);
+
+  // An empty PATH clears it: nothing to start, nothing to print.
+  ASSERT_EQ(RunChild(TAVRINCTL_PATH, {"map-app", ""}).status, 0);
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app"}).out, "");
+  ASSERT_EQ(manager.LoadSettings(), 1);
+  EXPECT_EQ(manager.MapAppPath(), "");
+}
+
+// What the dialog would fail to start is refused when it is set: the
+// setting stays as it was.
+TEST_F(ConnectToMap, MapAppTakesOnlyAProgramItCanStart) {
+  const std::string script = WriteScript("map", "exit 0\n");
+  ASSERT_EQ(RunChild(TAVRINCTL_PATH, {"map-app", script}).status, 0);
+  const std::string text = (root.path() / "notes.txt").string();
+  datalog_test::WriteFile(text, "not a program\n");
+  for (const std::string& wrong : {text, root.path().string(), (root.path() / "none").string()}) {
+    ChildResult r = RunChild(TAVRINCTL_PATH, {"map-app", wrong});
+    EXPECT_EQ(r.status, 1) << wrong;
+    EXPECT_EQ(r.err.rfind("tavrinctl map-app: " + wrong + ": ", 0), 0u) << r.err;
+  }
+  // Longer than the setting holds: the manager would read another program.
+  const auto deep = root.path() / std::string(250, 'd');
+  std::filesystem::create_directories(deep);
+  std::filesystem::copy_file(script, deep / "map");
+  ::chmod((deep / "map").c_str(), 0755);
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app", (deep / "map").string()}).status, 2);
+  ChildResult r = RunChild(TAVRINCTL_PATH, {"map-app", "no-such-map-program-here"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tavrinctl map-app: no-such-map-program-here: no such program in PATH\n");
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app", "a", "b"}).status, 2);
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app"}).out, script + "\n");
+
+  // A bare name is found in PATH and stored with its absolute path.
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  ::setenv("PATH", (root.path().string() + ":" + saved).c_str(), 1);
+  r = RunChild(TAVRINCTL_PATH, {"map-app", "map"});
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(RunChild(TAVRINCTL_PATH, {"map-app"}).out, script + "\n");
 }
 
 }  // namespace

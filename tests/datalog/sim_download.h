@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../platform/temp_root.h"
+#include "../support/recording_messages.h"
 
 #include <connection/connection_manager.h>
 #include <datalog/datalog_record.h>
@@ -86,17 +87,6 @@ inline std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-class Boxes : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
-  bool Ask(const std::string& text) override {
-    asked.push_back(text);
-    return answer;
-  }
-  std::vector<std::string> shown, asked;
-  bool answer = true;
-};
-
 class Queue : public page::IUiPoster {
  public:
   void Post(std::function<void()> work) override {
@@ -149,7 +139,7 @@ struct Rig {
 
   sim::Receiver receiver;
   connection::CConnectionManager manager;
-  Boxes boxes;
+  RecordingMessages boxes;
   page::MemoryPage page{datalog::CDownload::ControlIds(), boxes};
   Queue queue;
   NoWait wait;

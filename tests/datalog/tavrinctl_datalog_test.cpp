@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -62,6 +64,13 @@ TEST_F(DatalogTavrinctl, LogInfoJsonIsOneObjectWithTheValuesAsSent) {
   r = Ctl({"log-info"});
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Recorded Number: 700\n"), std::string::npos) << r.out;
+}
+
+TEST_F(DatalogTavrinctl, LogInfoThatCannotBeWrittenFails) {
+  Start(10);
+  auto r = RunChildOnFullDisk(kTavrinctl, {"--port", std::to_string(kCom), "log-info", "--json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tavrinctl: standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
 }
 
 TEST_F(DatalogTavrinctl, DownloadWritesTheWholeLogAndPrintsOnlyTheResult) {

@@ -1,7 +1,9 @@
 // merrow-decode as a user runs it, on captures written by the test.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -113,6 +115,22 @@ TEST(MonitorDecode, UnreadableInputsAreNamed) {
   run = run_decode(missing);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "merrow-decode: " + missing + ": No such file or directory\n");
+}
+
+// A decode whose lines standard output did not take failed: status 1 and the
+// system's reason, also when the lines were lost long before the end.
+TEST(MonitorDecode, OutputThatCannotBeWrittenFails) {
+  const std::string command =
+      std::string(MERROW_DECODE) + " " + MONITOR_CORPUS_DIR + "/nd-1005.log 2>&1 >/dev/full";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string err;
+  char buffer[512];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, got);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "merrow-decode: standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ expect "tavrinctl --port 3 " "$commands"
 expect "tavrinctl --password 1234 --scan " "$commands"
 expect "tavrinctl da" "datalog-pages datalog-settings"
 expect "tavrinctl dow" "download"
+expect "tavrinctl ma" "map-app"
 expect "tavrinctl --" "--port --device --scan --password --help --version"
 expect "tavrinctl --port 12 --p" "--port --password"
 # COM numbers of the device map, also of an absent device.
@@ -59,13 +60,17 @@ expect "tavrinctl --scan nav --" \
     "--protocol --gga --gll --gsa --gsv --rmc --vtg --degraded --elevation --dop --sbas --default --yes"
 expect "tavrinctl power --" "--mode --update-rate --on-time"
 # The datalog commands: options after a file name too.
-expect "tavrinctl --port 3 download trip.txt --" "--delete --yes"
+expect "tavrinctl --port 3 download trip.txt --" "--delete --new --resume --yes"
 expect "tavrinctl log-info -" "--json"
 expect "tavrinctl convert trip.txt trip.gpx --f" "--format --filter --from"
 expect "tavrinctl feed trip.txt --" "--filter --from --to --sentences --speed --baud --loop --tcp"
 expect "tavrinctl feed trip.txt --speed " ""
 expect "tavrinctl feed trip.txt --speed 4 --l" "--loop"
 expect "tavrinctl virtual-pair --" ""
+# A file or a program where the synopsis takes one.
+expect "tavrinctl map-app /dev/nul" "/dev/null"
+expect "tavrinctl download /dev/nul" "/dev/null"
+expect "tavrinctl battery /dev/nul" ""
 # Choices of a value; none for a number range.
 expect "tavrinctl nav --protocol " "nmea sirf"
 expect "tavrinctl nav --dop " "pdop hdop gdop disabled"

@@ -10,19 +10,30 @@
 
 namespace {
 
-using namespace settings::cli;
+using ::cli::kExitFailed;
+using ::cli::kExitOk;
+using ::cli::kExitUsage;
 
 struct Outcome {
   int code = -1;
   std::string out, err;
 };
 
-Outcome Call(CommandFunction command, connection::CConnectionManager& manager, std::vector<std::string> args,
-         const std::string& input = "") {
+// The command through the front end, as tavrinctl runs it once connected;
+// `input` is what a person at the terminal types.
+Outcome Call(const std::string& name, connection::CConnectionManager& manager, std::vector<std::string> args,
+             const std::string& input = "", bool person = true) {
   std::ostringstream out, err;
   std::istringstream in(input);
+  ::cli::Terminal terminal(out, err, in);
+  terminal.interactive = person;
   Outcome run;
-  run.code = command(manager, args, out, err, in);
+  const ::cli::Command* command = ::cli::FindCommand(settings::cli::Commands(), name);
+  if (!command) {
+    ADD_FAILURE() << "no command " << name;
+    return run;
+  }
+  run.code = ::cli::RunCommand(*command, args, terminal, manager);
   run.out = out.str();
   run.err = err.str();
   return run;
@@ -37,7 +48,7 @@ struct Commands : ::testing::Test {
 };
 
 TEST_F(Commands, NavTakesEveryControlOfThePage) {
-  Outcome run = Call(RunNavCommand, rx.manager,
+  Outcome run = Call("nav", rx.manager,
                  {"--gga", "2", "--gsv", "5", "--elevation", "7.55", "--dop", "pdop=10", "--degraded", "off",
                   "--sbas", "on", "--protocol", "sirf", "--yes"});
   EXPECT_EQ(run.code, kExitOk) << run.err;
@@ -55,33 +66,44 @@ TEST_F(Commands, NavTakesEveryControlOfThePage) {
   EXPECT_EQ(rx.manager.NmeaMode(), 0u);
 }
 
+// The question goes to standard error, so that standard output holds only
+// results; a person's answer is read in any case, and without a person
+// nothing is asked: Cancel, unless --yes.
 TEST_F(Commands, NavAsksBeforeAProtocolChangeAndCancelSendsNothing) {
-  Outcome run = Call(RunNavCommand, rx.manager, {"--protocol", "sirf"}, "cancel\n");
+  Outcome run = Call("nav", rx.manager, {"--protocol", "sirf"}, "cancel\n");
   EXPECT_EQ(run.code, kExitFailed);
-  EXPECT_TRUE(Contains(run.out, settings::kTextSwitchProtocol));
+  EXPECT_TRUE(Contains(run.err, settings::kTextSwitchProtocol)) << run.err;
+  EXPECT_EQ(run.out, "");
   EXPECT_TRUE(rx.CommandIds().empty());
 
-  run = Call(RunNavCommand, rx.manager, {"--protocol=sirf"}, "ok\n");
+  run = Call("nav", rx.manager, {"--protocol=sirf"}, "ok\n", /*person=*/false);
+  EXPECT_EQ(run.code, kExitFailed);
+  EXPECT_TRUE(Contains(run.err, "not a terminal: answered Cancel")) << run.err;
+  EXPECT_TRUE(rx.CommandIds().empty());
+
+  run = Call("nav", rx.manager, {"--protocol=sirf"}, "  Yes \n");
   EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out, "Successful\n");
   EXPECT_EQ(rx.CommandIds(), (std::vector<uint8_t>{kCmdSetNavParam, kCmdSetProtocol}));
 }
 
 TEST_F(Commands, NavRefusesWhatThePageWouldNotTake) {
-  Outcome run = Call(RunNavCommand, rx.manager, {"--gga", "7"});
+  Outcome run = Call("nav", rx.manager, {"--gga", "7"});
   EXPECT_EQ(run.code, kExitUsage);
   EXPECT_EQ(run.err, "--gga: choose one of 0 1 2 3 4 5\n");
-  run = Call(RunNavCommand, rx.manager, {"--elevation", "95"});
+  run = Call("nav", rx.manager, {"--elevation", "95"});
   EXPECT_EQ(run.code, kExitFailed);
   EXPECT_EQ(run.err, "Please enter a number between 0 and 90.\n");
-  run = Call(RunNavCommand, rx.manager, {"--dop", "disabled=5"});
+  run = Call("nav", rx.manager, {"--dop", "disabled=5"});
   EXPECT_EQ(run.code, kExitUsage);
-  run = Call(RunNavCommand, rx.manager, {"--colour", "red"});
+  run = Call("nav", rx.manager, {"--colour", "red"});
   EXPECT_EQ(run.code, kExitUsage);
+  EXPECT_EQ(run.err.rfind("tavrinctl nav: unknown option: --colour\nusage: tavrinctl nav [", 0), 0u) << run.err;
   EXPECT_TRUE(rx.CommandIds().empty());
 }
 
 TEST_F(Commands, NavWithoutOptionsShowsTheReceiverValues) {
-  Outcome run = Call(RunNavCommand, rx.manager, {});
+  Outcome run = Call("nav", rx.manager, {});
   EXPECT_EQ(run.code, kExitOk);
   EXPECT_EQ(run.out,
             "NMEA Mode\nGGA 1  GLL 0  GSA 1  GSV 1  RMC 1  VTG 0\nDegraded Mode: on\n"
@@ -90,15 +112,15 @@ TEST_F(Commands, NavWithoutOptionsShowsTheReceiverValues) {
 }
 
 TEST_F(Commands, PowerManualSettingAndItsLists) {
-  Outcome run = Call(RunPowerCommand, rx.manager, {"--mode", "max", "--on-time", "300"});
+  Outcome run = Call("power", rx.manager, {"--mode", "max", "--on-time", "300"});
   EXPECT_EQ(run.code, kExitUsage);
   EXPECT_TRUE(Contains(run.err, "--on-time: not available"));
 
-  run = Call(RunPowerCommand, rx.manager, {"--mode", "manual", "--on-time", "900"});
+  run = Call("power", rx.manager, {"--mode", "manual", "--on-time", "900"});
   EXPECT_EQ(run.code, kExitUsage);  // 900 only with rate 2
   EXPECT_EQ(run.err, "--on-time: choose one of 200 300 400 500 600\n");
 
-  run = Call(RunPowerCommand, rx.manager, {"--mode", "manual", "--update-rate", "2", "--on-time", "900"});
+  run = Call("power", rx.manager, {"--mode", "manual", "--update-rate", "2", "--on-time", "900"});
   EXPECT_EQ(run.code, kExitOk) << run.err;
   auto held = Held();
   EXPECT_EQ(held[36], 3);
@@ -111,24 +133,24 @@ TEST(CommandsOnVariant4, PowerIsNotAvailable) {
   options.variant = 4;
   ConnectedReceiver rx(options);
   ASSERT_TRUE(rx.connected);
-  Outcome run = Call(RunPowerCommand, rx.manager, {});
+  Outcome run = Call("power", rx.manager, {});
   EXPECT_EQ(run.out, "Maximum Navigation Performance\n(power management is not available on this receiver)\n");
-  run = Call(RunPowerCommand, rx.manager, {"--mode", "battery"});
+  run = Call("power", rx.manager, {"--mode", "battery"});
   EXPECT_EQ(run.code, kExitUsage);
   EXPECT_EQ(run.err, "--mode: not available (the page has it disabled)\n");
-  run = Call(RunNavCommand, rx.manager, {"--sbas", "on"});
+  run = Call("nav", rx.manager, {"--sbas", "on"});
   EXPECT_EQ(run.code, kExitUsage);
   EXPECT_TRUE(rx.CommandIds().empty());
 }
 
 TEST_F(Commands, DatalogSettingsFoldTheTimeAndCheckTheEvents) {
-  Outcome run = Call(RunDatalogSettingsCommand, rx.manager,
+  Outcome run = Call("datalog-settings", rx.manager,
                  {"--log", "on", "--time", "off", "--distance", "off", "--speed", "off"});
   EXPECT_EQ(run.code, kExitFailed);
   EXPECT_EQ(run.err, std::string(settings::kTextChooseLogEvent) + "\n");
   EXPECT_TRUE(rx.CommandIds().empty());
 
-  run = Call(RunDatalogSettingsCommand, rx.manager,
+  run = Call("datalog-settings", rx.manager,
              {"--log", "on", "--time", "1:2:3:4", "--speed", "88.5", "--when-full", "stop"});
   EXPECT_EQ(run.code, kExitOk) << run.err;
   auto held = Held();
@@ -136,36 +158,36 @@ TEST_F(Commands, DatalogSettingsFoldTheTimeAndCheckTheEvents) {
   EXPECT_EQ(held[72], 0);
   EXPECT_EQ(held[80] | held[81] << 8 | held[82] << 16, 93784);
 
-  run = Call(RunDatalogSettingsCommand, rx.manager, {"--log", "on", "--time", "0:25:0:0"});
+  run = Call("datalog-settings", rx.manager, {"--log", "on", "--time", "0:25:0:0"});
   EXPECT_EQ(run.code, kExitUsage);
 }
 
 TEST_F(Commands, PasswordFollowsTheDialogRules) {
-  Outcome run = Call(RunPasswordCommand, rx.manager, {"--protect", "on", "--new", "123"});
+  Outcome run = Call("password", rx.manager, {"--protect", "on", "--new", "123"});
   EXPECT_EQ(run.code, kExitFailed);
   EXPECT_EQ(run.err, std::string(settings::kTextNewFourDigits) + "\n");
-  run = Call(RunPasswordCommand, rx.manager, {"--protect", "on", "--new", "1234", "--confirm", "4321"});
+  run = Call("password", rx.manager, {"--protect", "on", "--new", "1234", "--confirm", "4321"});
   EXPECT_EQ(run.err, std::string(settings::kTextPasswordsDiffer) + "\n");
   EXPECT_TRUE(rx.CommandIds().empty());
 
-  run = Call(RunPasswordCommand, rx.manager, {"--protect", "on", "--new", "2468"});
+  run = Call("password", rx.manager, {"--protect", "on", "--new", "2468"});
   EXPECT_EQ(run.code, kExitOk) << run.err;
   EXPECT_EQ(rx.receiver->Password(), "2468");
   EXPECT_EQ(Held()[30], 1);
-  EXPECT_EQ(Call(RunPasswordCommand, rx.manager, {}).out, "Enable Password Protection: on\n");
+  EXPECT_EQ(Call("password", rx.manager, {}).out, "Enable Password Protection: on\n");
 }
 
 TEST(CommandsOffline, EveryCommandNeedsAConnectionAndHasHelp) {
   TempRoot root;
   connection::CConnectionManager manager;
-  for (const Command& command : settings::cli::Commands()) {
+  for (const ::cli::Command& command : settings::cli::Commands()) {
     SCOPED_TRACE(command.name);
-    Outcome run = Call(command.run, manager, {});
+    Outcome run = Call(command.name, manager, {});
     EXPECT_EQ(run.code, kExitFailed);
     EXPECT_EQ(run.err, "Not Connected\n");
-    run = Call(command.run, manager, {"--help"});
+    run = Call(command.name, manager, {"--help"});
     EXPECT_EQ(run.code, kExitOk);
-    EXPECT_EQ(run.out.rfind(std::string("usage: ") + command.usage, 0), 0u);
+    EXPECT_EQ(run.out.rfind("usage: " + command.synopsis + "\n", 0), 0u);
   }
 }
 

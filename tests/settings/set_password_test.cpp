@@ -135,7 +135,7 @@ TEST(ConfigurationOffline, HidesTheMapControlsAndDisablesChangePassword) {
 TEST(PagePattern, MissingControlLeavesThePageUnattachedAndFailuresAreTraced) {
   TempRoot root;
   connection::CConnectionManager manager;
-  ScriptedMessages messages;
+  RecordingMessages messages;
   std::vector<int> ids = CSetPassword::ControlIds();
   ids.erase(std::find(ids.begin(), ids.end(), int{S::kIdConfirmPassword}));
   page::MemoryPage page(ids, messages);

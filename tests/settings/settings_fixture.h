@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../platform/temp_root.h"
+#include "../support/recording_messages.h"
 
 #include <connection/connection_manager.h>
 #include <plat/device_map.h>
@@ -14,23 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Records every message box in order and answers questions with `answer`.
-class ScriptedMessages : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind kind) override {
-    shown.push_back(text);
-    kinds.push_back(kind);
-  }
-  bool Ask(const std::string& text) override {
-    asked.push_back(text);
-    return answer;
-  }
-  std::vector<std::string> shown;
-  std::vector<page::MessageKind> kinds;  // one for each shown message
-  std::vector<std::string> asked;
-  bool answer = true;
-};
 
 // Answers the Enter Password question with fixed digits.
 class FixedPassword : public connection::IPasswordPrompt {
@@ -93,7 +77,7 @@ struct MemoryPageOf {
   explicit MemoryPageOf(connection::CConnectionManager& manager)
       : page(T::ControlIds(), messages), logic(manager) {}
   page::MemoryControl& operator[](int id) { return *page.At(id); }
-  ScriptedMessages messages;
+  RecordingMessages messages;
   page::MemoryPage page;
   T logic;
 };

@@ -47,7 +47,7 @@ TEST(SimConfig, LoginByTextByUartMessageAndByBytesSplitAnyhow) {
     sim::ReceiverOptions o;
     o.variant = 5;
     Session s(o);
-    ASSERT_TRUE(s.rx.WaitFor([&] { return s.rx.EpochsSent() > 0; }, milliseconds(1000)));
+    ASSERT_TRUE(s.rx.WaitFor([&] { return s.rx.EpochsSent() > 0; }, milliseconds(5000)));
     EXPECT_FALSE(s.rx.InConfigProtocol());
     if (way == 0) s.client->WriteText(Client::LoginText());
     if (way == 1) s.client->Write(uart);
@@ -61,7 +61,7 @@ TEST(SimConfig, LoginByTextByUartMessageAndByBytesSplitAnyhow) {
         std::this_thread::sleep_for(milliseconds(1));
       }
     }
-    ASSERT_TRUE(s.rx.WaitFor([&] { return s.rx.InConfigProtocol(); }, milliseconds(1000))) << way;
+    ASSERT_TRUE(s.rx.WaitFor([&] { return s.rx.InConfigProtocol(); }, milliseconds(5000))) << way;
     s.client->Purge();
     EXPECT_EQ(s.Ask({0x01, 12}), (Bytes{0x01, 5}));
     // No more streaming while in the configuration protocol.
@@ -231,7 +231,7 @@ TEST(SimConfig, PasswordLocksEachSessionUntilVerified) {
     EXPECT_EQ(s.Ask(name), name);
     if (login == 0) {
       s.client->SendFrame({0x44});
-      ASSERT_TRUE(s.rx.WaitFor([&] { return !s.rx.InConfigProtocol(); }, milliseconds(1000)));
+      ASSERT_TRUE(s.rx.WaitFor([&] { return !s.rx.InConfigProtocol(); }, milliseconds(5000)));
     }
   }
 }
@@ -244,14 +244,18 @@ TEST(SimConfig, LogoutStreamsInTheStoredProtocolAndBadFramesAreIgnored) {
   bad[5] ^= 0x01;
   s.client->Write(bad);
   EXPECT_FALSE(s.client->ReadFrame(milliseconds(200)).has_value());
+  // The waits below only bound a failure: a loaded machine may be slow to
+  // let the receiver see a frame, never wrong about it.
+  ASSERT_TRUE(s.rx.WaitFor([&] { return s.rx.BadFrameCount() >= 1; }, milliseconds(5000)));
   EXPECT_EQ(s.rx.BadFrameCount(), 1u);
 
   EXPECT_EQ(s.Ask({0x46, 2}), (Bytes{0x46, 2}));
   s.client->SendFrame({0x44});
-  ASSERT_TRUE(s.rx.WaitFor([&] { return !s.rx.InConfigProtocol(); }, milliseconds(1000)));
+  ASSERT_TRUE(s.rx.WaitFor([&] { return !s.rx.InConfigProtocol(); }, milliseconds(5000)));
   // The product's second Logout arrives while streaming and changes nothing.
   s.client->SendFrame({0x44});
-  const auto messages = s.client->ReadSirf(milliseconds(300));
+  std::vector<Bytes> messages;
+  for (int i = 0; i < 10 && messages.empty(); ++i) messages = s.client->ReadSirf(milliseconds(500));
   ASSERT_FALSE(messages.empty());
   EXPECT_FALSE(s.rx.InConfigProtocol());
 

@@ -104,11 +104,14 @@ TEST_F(SimTransferFaults, DroppedLinkMidStream) {
   Open(50);
   const std::string path = rx->DevicePath();
   rx->InjectTransferFault(sim::TransferFault::DropLink, 25);
-  ASSERT_TRUE(c->StartTransfer(0, 0));
   // What was still in the line when it dropped is lost with it: the reader
-  // sees a prefix of blocks 0..24 and never block 25. It reads until its
-  // reads fail rather than for a quiet spell, since a slowed machine (load,
-  // a sanitizer) may take longer to reach block 25 than any spell it waits.
+  // sees a prefix of blocks 0..24 and never block 25. The start's echo is in
+  // the line too, ahead of the blocks: a reader slowed enough to come after
+  // the drop loses it with them (the count of blocks sent below still shows
+  // the start was taken). It reads until its reads fail rather than for a
+  // quiet spell, since a slowed machine (load, a sanitizer) may take longer
+  // to reach block 25 than any spell it waits.
+  if (!c->StartTransfer(0, 0)) ASSERT_TRUE(c->failed());
   std::vector<uint32_t> got;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!c->failed() && std::chrono::steady_clock::now() < end) {

@@ -128,8 +128,30 @@ bool Client::Login() {
   return reply && (*reply)[0] == 0x01;
 }
 
-std::vector<std::string> Client::ReadLines(milliseconds time) {
-  Bytes raw = ReadFor(time);
+std::vector<std::string> Client::ReadLines(milliseconds time) { return Lines(ReadFor(time)); }
+
+std::vector<std::string> Client::ReadLinesUntil(
+    const std::function<bool(const std::vector<std::string>&)>& enough, milliseconds bound) {
+  Bytes raw;
+  raw.swap(pending_);
+  const auto until = Clock::now() + bound;
+  std::vector<std::string> lines = Lines(raw);
+  while (!enough(lines) && Clock::now() < until) {
+    if (ReadSome(raw, until)) lines = Lines(raw);
+    if (failed_) break;
+  }
+  return lines;
+}
+
+Bytes Client::ReadBytes(size_t count, milliseconds bound) {
+  Bytes out;
+  out.swap(pending_);
+  const auto until = Clock::now() + bound;
+  while (out.size() < count && Clock::now() < until && !failed_) ReadSome(out, until);
+  return out;
+}
+
+std::vector<std::string> Client::Lines(const Bytes& raw) {
   std::vector<std::string> lines;
   std::string cur;
   bool in = false;

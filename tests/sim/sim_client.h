@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ class Client {
   std::vector<std::string> ReadLines(milliseconds time);
   // Valid SiRF payloads arriving within the time.
   std::vector<Bytes> ReadSirf(milliseconds time);
+  // Lines until `enough` says so; `bound` only ends a failure, so a loaded
+  // machine that is slow to stream makes the test slower, never wrong.
+  std::vector<std::string> ReadLinesUntil(const std::function<bool(const std::vector<std::string>&)>& enough,
+                                          milliseconds bound = milliseconds(10000));
+  // At least `count` bytes (fewer only when `bound` ran out).
+  Bytes ReadBytes(size_t count, milliseconds bound = milliseconds(10000));
+  static std::vector<std::string> Lines(const Bytes& raw);
 
   static std::string NmeaWithChecksum(const std::string& body);  // "$body*HH\r\n"
   static bool NmeaValid(const std::string& line);

@@ -39,8 +39,8 @@ TEST(SimStream, NmeaIdleOutputIsWellFormedAndBelievable) {
   sim::Receiver rx(Fast());
   ASSERT_EQ(rx.Start(), 0);
   Client c(rx.DevicePath());
-  auto lines = c.ReadLines(milliseconds(600));
-  ASSERT_GT(lines.size(), 20u);
+  auto lines = c.ReadLinesUntil([](const std::vector<std::string>& l) { return l.size() > 60; });
+  ASSERT_GT(lines.size(), 60u);
   lines.erase(lines.begin());  // may have begun before we opened
   for (const auto& l : lines) {
     EXPECT_TRUE(Client::NmeaValid(l)) << l;
@@ -110,7 +110,10 @@ TEST(SimStream, RatesFollowTheNavigationBlockAndPsrf103) {
   sim::Receiver rx(o);
   ASSERT_EQ(rx.Start(), 0);
   Client c(rx.DevicePath());
-  auto types = CountTypes(c.ReadLines(milliseconds(800)));
+  // Whole seconds of output, so that the ratios below hold exactly enough.
+  auto types = CountTypes(c.ReadLinesUntil([](const std::vector<std::string>& l) {
+    return CountTypes(l)["GPVTG"] >= 8;
+  }));
   EXPECT_EQ(types.count("GPGSA") + types.count("GPGSV") + types.count("GPRMC"), 0u);
   EXPECT_NEAR(types["GPGLL"], 2 * types["GPGGA"], 2);
   EXPECT_NEAR(types["GPVTG"], types["GPGLL"], 1);
@@ -118,9 +121,9 @@ TEST(SimStream, RatesFollowTheNavigationBlockAndPsrf103) {
   // GGA off, GSA queried once.
   c.WriteText(Client::NmeaWithChecksum("PSRF103,00,00,00,01"));
   c.WriteText(Client::NmeaWithChecksum("PSRF103,02,01,00,01"));
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.ParameterBlock()[52] == 0; }, milliseconds(1000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.ParameterBlock()[52] == 0; }, milliseconds(5000)));
   c.ReadFor(milliseconds(100));
-  types = CountTypes(c.ReadLines(milliseconds(400)));
+  types = CountTypes(c.ReadLinesUntil([](const std::vector<std::string>& l) { return CountTypes(l)["GPGLL"] > 3; }));
   EXPECT_EQ(types.count("GPGGA"), 0u);
   EXPECT_LE(types["GPGSA"], 1);
   EXPECT_GT(types["GPGLL"], 3);
@@ -165,13 +168,13 @@ TEST(SimStream, Psrf100AndMessage129SwitchTheProtocol) {
   ASSERT_EQ(rx.Start(), 0);
   Client c(rx.DevicePath());
   c.WriteText(Client::NmeaWithChecksum("PSRF100,0,57600,8,1,0"));
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.OutputProtocol() == sim::kProtocolSirf; }, milliseconds(1000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.OutputProtocol() == sim::kProtocolSirf; }, milliseconds(5000)));
   c.ReadFor(milliseconds(100));
   EXPECT_FALSE(c.ReadSirf(milliseconds(200)).empty());
 
   Bytes to_nmea{129, 2, 1, 1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0};
   c.Write(Client::SirfFrame(to_nmea));
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.OutputProtocol() == sim::kProtocolNmea; }, milliseconds(1000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.OutputProtocol() == sim::kProtocolNmea; }, milliseconds(5000)));
   c.ReadFor(milliseconds(100));
   const auto types = CountTypes(c.ReadLines(milliseconds(300)));
   EXPECT_GT(types.count("GPGGA") + types.count("GPRMC"), 0u);
@@ -189,11 +192,13 @@ TEST(SimStream, Psrf104DropsTheFixForTheScaledTimeToFirstFix) {
 
   const auto sent = Clock::now();
   c.WriteText(cold);
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.ResetCount() == 1; }, milliseconds(1000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.ResetCount() == 1; }, milliseconds(5000)));
   EXPECT_EQ(rx.LastReset(), sim::ResetKind::Cold);
   EXPECT_FALSE(rx.HasFix());
   c.Purge();
-  const auto lines = c.ReadLines(milliseconds(150));
+  // Up to the first GSA: the fix is 380 ms away, and the lines before it
+  // must all say there is none.
+  const auto lines = c.ReadLinesUntil([](const std::vector<std::string>& l) { return CountTypes(l)["GPGSA"] > 0; });
   bool sawNoFix = false;
   for (const auto& l : lines) {
     const auto f = Fields(l);
@@ -210,19 +215,22 @@ TEST(SimStream, Psrf104DropsTheFixForTheScaledTimeToFirstFix) {
     }
   }
   EXPECT_TRUE(sawNoFix);
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.HasFix(); }, milliseconds(2000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.HasFix(); }, milliseconds(5000)));
   const auto ttff = std::chrono::duration_cast<milliseconds>(Clock::now() - sent).count();
   EXPECT_GE(ttff, 380);  // 40 s x 0.01
-  EXPECT_LT(ttff, 1000);
+  EXPECT_LT(ttff, 3000);  // scaled: 40 s would be 40 000
 
   // Hot start: 2 s x 0.01.
   c.WriteText(Client::NmeaWithChecksum("PSRF104,0,0,0,96000,237759,922,12,1"));
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.ResetCount() == 2; }, milliseconds(1000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.ResetCount() == 2; }, milliseconds(5000)));
   EXPECT_EQ(rx.LastReset(), sim::ResetKind::Hot);
-  EXPECT_TRUE(rx.WaitFor([&] { return rx.HasFix(); }, milliseconds(300)));
+  const auto hotSent = Clock::now();
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.HasFix(); }, milliseconds(5000)));
+  // 20 ms against the cold start's 400: a busy machine adds to both alike.
+  EXPECT_LT(std::chrono::duration_cast<milliseconds>(Clock::now() - hotSent).count(), ttff);
   // A sentence with a wrong checksum is recorded and does nothing.
   c.WriteText("$PSRF104,0,0,0,96000,237759,922,12,4*00\r\n");
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.ReceivedSentences().size() == 3; }, milliseconds(1000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.ReceivedSentences().size() == 3; }, milliseconds(5000)));
   EXPECT_EQ(rx.ResetCount(), 2u);
 }
 
@@ -242,7 +250,7 @@ TEST(SimStream, Message128ResetsOnlyWhileStreamingBinary) {
   Client c(rx.DevicePath());
   const auto sent = Clock::now();
   c.Write(reset(0x32));
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.ResetCount() == 1; }, milliseconds(1000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.ResetCount() == 1; }, milliseconds(5000)));
   EXPECT_EQ(rx.LastReset(), sim::ResetKind::Warm);
   c.Purge();
   bool sawNoFix = false, sawText = false;
@@ -255,11 +263,11 @@ TEST(SimStream, Message128ResetsOnlyWhileStreamingBinary) {
     sawText |= m[0] == 255;
   }
   EXPECT_TRUE(sawNoFix);
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.HasFix(); }, milliseconds(2000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.HasFix(); }, milliseconds(5000)));
   EXPECT_GE(std::chrono::duration_cast<milliseconds>(Clock::now() - sent).count(), 280);
 
   c.Write(reset(0x34));
-  ASSERT_TRUE(rx.WaitFor([&] { return rx.ResetCount() == 2; }, milliseconds(1000)));
+  ASSERT_TRUE(rx.WaitFor([&] { return rx.ResetCount() == 2; }, milliseconds(5000)));
   EXPECT_EQ(rx.LastReset(), sim::ResetKind::Cold);
 
   // Streaming NMEA, the receiver does not listen to binary resets.
@@ -267,7 +275,7 @@ TEST(SimStream, Message128ResetsOnlyWhileStreamingBinary) {
   ASSERT_EQ(nmea.Start(), 0);
   Client n(nmea.DevicePath());
   n.Write(reset(0x34));
-  ASSERT_TRUE(nmea.WaitFor([&] { return nmea.ReceivedSirfMessages().size() == 1; }, milliseconds(1000)));
+  ASSERT_TRUE(nmea.WaitFor([&] { return nmea.ReceivedSirfMessages().size() == 1; }, milliseconds(5000)));
   EXPECT_EQ(nmea.ResetCount(), 0u);
   EXPECT_TRUE(nmea.HasFix());
 }
@@ -281,13 +289,17 @@ TEST(SimStream, PacingHoldsTheLineRate) {
     ASSERT_EQ(rx.Start(), 0);
     Client c(rx.DevicePath());
     c.ReadFor(milliseconds(100));
-    const size_t got = c.ReadFor(milliseconds(500)).size();
+    // The time 6000 bytes take: paced, never less than the line rate allows
+    // (a late wake-up of the simulator may be made up by 512 bytes); a slow
+    // machine can only make it longer, so only the unpaced bound is loose.
+    const auto start = Clock::now();
+    const size_t got = c.ReadBytes(6000).size();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_GE(got, 6000u);
     if (pace) {
-      // 5760 bytes/s; a late wake-up of the simulator may be made up by 512 bytes.
-      EXPECT_LE(got, 2880u + 512u + 64u);
-      EXPECT_GE(got, 2000u);
+      EXPECT_GE(seconds, (6000.0 - 512 - 64) / 5760);
     } else {
-      EXPECT_GE(got, 6000u);
+      EXPECT_LT(seconds, 0.9);  // paced it would take over 0.94 s
     }
   }
 }

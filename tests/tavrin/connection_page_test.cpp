@@ -68,7 +68,7 @@ class ConnectionPageTest : public QObject {
     ui.SelectPort(3);
     ui.Click("connectButton");
 
-    QCOMPARE(messages.shown, QStringList{kConnected});
+    QCOMPARE(QTexts(messages.shown), QStringList{kConnected});
     QVERIFY(ui.ShowsConnected());
     QCOMPARE(ui.Control<QLineEdit>("deviceNameEdit")->text(), QString("Trail Mate"));
     QCOMPARE(ui.Text("firmwareText"), QString("2.04.7"));
@@ -90,7 +90,7 @@ class ConnectionPageTest : public QObject {
     SheetUnderTest ui;
     ui.SelectPort(7);
     ui.Click("connectButton");
-    QCOMPARE(messages.shown, (QStringList{"\"Failed to open COM7\"", kNotConnected}));
+    QCOMPARE(QTexts(messages.shown), (QStringList{"\"Failed to open COM7\"", kNotConnected}));
     QVERIFY(ui.ShowsNotConnected());
     QVERIFY(!ui.page->PollTimerActive());
     QCOMPARE(StoredComPort(), std::optional<uint32_t>(1));
@@ -108,7 +108,7 @@ class ConnectionPageTest : public QObject {
 
     ui.Click("autoScanButton");
 
-    QCOMPARE(messages.shown, QStringList{kConnected});
+    QCOMPARE(QTexts(messages.shown), QStringList{kConnected});
     QVERIFY(ui.ShowsConnected());
     QCOMPARE(ui.Control<QComboBox>("portList")->currentText(), QString("COM5"));
     QCOMPARE(StoredComPort(), std::optional<uint32_t>(5));
@@ -140,7 +140,7 @@ class ConnectionPageTest : public QObject {
     QVERIFY(answer.opened());
     QCOMPARE(typed, QString("1234"));
     QVERIFY(acksWhileOpen >= 1);
-    QCOMPARE(messages.shown, QStringList{kConnected});
+    QCOMPARE(QTexts(messages.shown), QStringList{kConnected});
     QVERIFY(ui.ShowsConnected());
     QCOMPARE(gps.FramesWithId(kVerifyPassword), size_t(1));
   }
@@ -158,17 +158,17 @@ class ConnectionPageTest : public QObject {
     });
     ui.Click("connectButton");
     QVERIFY(wrong.opened());
-    QCOMPARE(messages.shown, (QStringList{"Incorrect password !", kNotConnected}));
+    QCOMPARE(QTexts(messages.shown), (QStringList{"Incorrect password !", kNotConnected}));
     QVERIFY(ui.ShowsNotConnected());
     QVERIFY(!ui.page->PollTimerActive());
     QCOMPARE(gps.FramesWithId(kLogout), size_t(1));
 
-    messages.shown.clear();
+    messages.Clear();
     WhenModalOpens cancelled("passwordDialog",
                              [](QDialog* dialog) { ClickChild(dialog, "cancelButton"); });
     ui.Click("connectButton");
     QVERIFY(cancelled.opened());
-    QCOMPARE(messages.shown, QStringList{kNotConnected});
+    QCOMPARE(QTexts(messages.shown), QStringList{kNotConnected});
     QVERIFY(ui.ShowsNotConnected());
     QCOMPARE(gps.FramesWithId(kVerifyPassword), size_t(1));  // only the wrong one
   }
@@ -192,14 +192,14 @@ class ConnectionPageTest : public QObject {
 
     QVERIFY(cancel.opened());
     QVERIFY2(endedAfter < 1000, qPrintable(QString("Cancel took %1 ms").arg(endedAfter)));
-    QCOMPARE(messages.shown, QStringList{kNotConnected});
+    QCOMPARE(QTexts(messages.shown), QStringList{kNotConnected});
     QVERIFY(ui.ShowsNotConnected());
 
     // The link is usable for the next attempt.
-    messages.shown.clear();
+    messages.Clear();
     gps.receiver.SetSilent(false);
     ui.Click("connectButton");
-    QCOMPARE(messages.shown, QStringList{kConnected});
+    QCOMPARE(QTexts(messages.shown), QStringList{kConnected});
     QVERIFY(ui.ShowsConnected());
   }
 
@@ -215,22 +215,22 @@ class ConnectionPageTest : public QObject {
     gps.receiver.SetBatteryLow(true);
     ui.Poll();
     QCOMPARE(ui.Text("batteryText"), QString("Low"));  // a good poll shows the state
-    messages.shown.clear();
+    messages.Clear();
 
     gps.receiver.DropLink();
     ui.Poll();
     ui.Poll();
-    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(messages.shown.empty());
     QVERIFY(ui.ShowsConnected());
     QVERIFY(ui.page->PollTimerActive());
 
     ui.Poll();
-    QCOMPARE(messages.shown, QStringList{"Connection is broken"});
+    QCOMPARE(QTexts(messages.shown), QStringList{"Connection is broken"});
     QVERIFY(ui.ShowsNotConnected());
     QVERIFY(!ui.page->PollTimerActive());
 
     ui.Poll();  // a tick that was already queued changes nothing
-    QCOMPARE(messages.shown, QStringList{"Connection is broken"});
+    QCOMPARE(QTexts(messages.shown), QStringList{"Connection is broken"});
   }
 
   void changeSendsTheNewNameAndNothingForAnEmptyOne() {
@@ -241,20 +241,20 @@ class ConnectionPageTest : public QObject {
     ui.SelectPort(3);
     ui.Click("connectButton");
     QVERIFY(ui.ShowsConnected());
-    messages.shown.clear();
+    messages.Clear();
     auto* edit = ui.Control<QLineEdit>("deviceNameEdit");
 
     edit->clear();
     ui.Click("changeButton");
-    QCOMPARE(messages.shown, QStringList{"Please input device name"});
+    QCOMPARE(QTexts(messages.shown), QStringList{"Please input device name"});
     QCOMPARE(gps.FramesWithId(kSetDeviceName), size_t(0));
 
-    messages.shown.clear();
+    messages.Clear();
     QTest::keyClicks(edit, "Alpine Logger 2000");  // 18 typed, 14 kept
     QCOMPARE(edit->text(), QString("Alpine Logger "));
     edit->setText("Alpine");
     ui.Click("changeButton");
-    QCOMPARE(messages.shown, QStringList{"Successful"});
+    QCOMPARE(QTexts(messages.shown), QStringList{"Successful"});
     QCOMPARE(gps.FramesWithId(kSetDeviceName), size_t(1));
     QCOMPARE(NameInBlock(gps.receiver.ParameterBlock()), std::string("Alpine"));
     QCOMPARE(ui.manager.DeviceName(), std::string("Alpine"));
@@ -268,22 +268,22 @@ class ConnectionPageTest : public QObject {
     ui.SelectPort(3);
     ui.Click("connectButton");
     QVERIFY(ui.ShowsConnected());
-    messages.shown.clear();
+    messages.Clear();
     const QString question =
         "Factory Reset will do the following actions : \nReset all parameters, delete all "
         "datalogs and disconnect Bluetooth connection\nAre you sure?";
 
     messages.answers = {false};
     ui.Click("factoryResetButton");
-    QCOMPARE(messages.asked, QStringList{question});
-    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(QTexts(messages.asked), QStringList{question});
+    QVERIFY(messages.shown.empty());
     QCOMPARE(gps.FramesWithId(kFactoryReset), size_t(0));
     QVERIFY(ui.ShowsConnected());
 
     messages.answers = {true};
     ui.Click("factoryResetButton");
     QCOMPARE(gps.FramesWithId(kFactoryReset), size_t(1));
-    QCOMPARE(messages.shown, QStringList{"Successful"});
+    QCOMPARE(QTexts(messages.shown), QStringList{"Successful"});
     QVERIFY(ui.ShowsNotConnected());
     QVERIFY(!ui.page->PollTimerActive());
   }
@@ -303,7 +303,7 @@ class ConnectionPageTest : public QObject {
     // off, since a loaded machine may let its 2 s pass meanwhile.
     QVERIFY(ui.page->PollTimerActive());
     ui.page->StopPollTimer();
-    messages.shown.clear();
+    messages.Clear();
     gps.receiver.InjectReplyFault(sim::ReplyFault::Drop, 1);
     const size_t before = gps.FramesWithId(kGetBattery);
 
@@ -337,7 +337,7 @@ class ConnectionPageTest : public QObject {
     // for the whole 2000 ms read and leaves almost no ticks.
     QVERIFY2(longestGap < 1500, qPrintable(QString("longest stall %1 ms").arg(longestGap)));
     QVERIFY2(ticks >= took / 20 / 10, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(took)));
-    QVERIFY(messages.shown.isEmpty());  // one failed poll breaks nothing
+    QVERIFY(messages.shown.empty());  // one failed poll breaks nothing
     QVERIFY(ui.ShowsConnected());
   }
 
@@ -352,7 +352,7 @@ class ConnectionPageTest : public QObject {
     ui.Click("connectButton");
     // Only the poll the test starts reaches the wire (see above).
     ui.page->StopPollTimer();
-    messages.shown.clear();
+    messages.Clear();
     gps.receiver.InjectReplyFault(sim::ReplyFault::Drop, 1);
     gps.receiver.ClearRecords();
 
@@ -368,7 +368,7 @@ class ConnectionPageTest : public QObject {
     QCOMPARE(frames.size(), size_t(2));
     QCOMPARE(frames[0].front(), kGetBattery);
     QCOMPARE(frames[1].front(), kSetDeviceName);
-    QCOMPARE(messages.shown, QStringList{"Successful"});
+    QCOMPARE(QTexts(messages.shown), QStringList{"Successful"});
     QCOMPARE(messages.kinds.front(), page::MessageKind::kInformation);
   }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../platform/temp_root.h"
+#include "../support/recording_messages.h"
 
 #include <connection/connection_manager.h>
 #include <main_sheet.h>
@@ -34,37 +35,25 @@
 #include <string>
 #include <vector>
 
-// Records every message and its kind; answers questions from a queue
+// The shared message double as the program's boxes while it lives: it
+// records every message and its kind, and answers questions from its queue
 // (Cancel when empty, and the question is still recorded so that a test sees
 // it was asked). Only the window's thread shows messages.
-class ScriptedMessages : public page::IMessages {
+class ScriptedMessages : public RecordingMessages {
  public:
-  ScriptedMessages() { page::ReplaceMessageBoxes(this); }
+  ScriptedMessages() {
+    answer = false;
+    page::ReplaceMessageBoxes(this);
+  }
   ~ScriptedMessages() override { page::ReplaceMessageBoxes(nullptr); }
-
-  void Show(const std::string& text, page::MessageKind kind) override {
-    shown << QString::fromStdString(text);
-    kinds.push_back(kind);
-    if (onShow) onShow();
-  }
-  bool Ask(const std::string& text) override { return Answer(QString::fromStdString(text)); }
-
-  QStringList shown;
-  std::vector<page::MessageKind> kinds;  // one for each shown message
-  QStringList asked;
-  std::deque<bool> answers;
-  // Runs as each message is shown, while its box would be open.
-  std::function<void()> onShow;
-
- private:
-  bool Answer(const QString& text) {
-    asked << text;
-    if (answers.empty()) return false;
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
 };
+
+// The recorded texts as Qt's, for comparing with QStringList.
+inline QStringList QTexts(const std::vector<std::string>& texts) {
+  QStringList list;
+  for (const auto& text : texts) list << QString::fromStdString(text);
+  return list;
+}
 
 // Turns the window's thread until the link's owner has nothing left for it
 // and no connection attempt waits for an answer.

@@ -85,14 +85,14 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
   CMainDlg* sheet = app.Sheet();
   QVERIFY(sheet);
   // The language file was found: no start message.
-  QCOMPARE(messages.shown, QStringList{});
+  QCOMPARE(QTexts(messages.shown), QStringList{});
 
   QTest::mouseClick(sheet->ConnectionPage()->findChild<QPushButton*>(QStringLiteral("connectButton")),
                     Qt::LeftButton);
   QVERIFY(SettleLink(manager));  // the connection's result comes back as a queued call
   QVERIFY(manager.Link().IsOpen());
-  (*seen)[QStringLiteral("connected")] = messages.shown.value(0);
-  messages.shown.clear();
+  (*seen)[QStringLiteral("connected")] = QTexts(messages.shown).value(0);
+  messages.Clear();
   sheet->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(sheet));
 
@@ -125,17 +125,17 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
   Find<QAbstractButton>(navigation, CNavParam::kIdSirfMode)->click();
   Find<QAbstractButton>(navigation, CNavParam::kIdOk)->click();
   SettleLink(manager);  // OK's sending is a request to the link's owner
-  (*seen)[QStringLiteral("protocol question")] = messages.asked.value(0);
+  (*seen)[QStringLiteral("protocol question")] = QTexts(messages.asked).value(0);
   Find<QAbstractButton>(navigation, CNavParam::kIdNmeaMode)->click();
 
   // The range message carries the bounds into the translated text.
   auto* elevation = Find<QLineEdit>(navigation, CNavParam::kIdElevation);
   Retype(elevation, QStringLiteral("95"));
   Find<QPushButton>(navigation, CNavParam::kIdDefault)->setFocus(Qt::TabFocusReason);
-  (*seen)[QStringLiteral("range message")] = messages.shown.value(0);
+  (*seen)[QStringLiteral("range message")] = QTexts(messages.shown).value(0);
   QTRY_VERIFY(elevation->hasFocus());
   Retype(elevation, QStringLiteral("10"));  // leaves the page without a second message
-  messages.shown.clear();
+  messages.Clear();
 
   // Mode
   sheet->Tabs()->setCurrentWidget(sheet->Pages()[2]);
@@ -176,7 +176,7 @@ void ReadTheSettingsPages(const char* language, Texts* seen) {
             .join(u'|');
     Find<QAbstractButton>(dialog, CSetPassword::kIdEnableProtection)->click();
     QTest::keyClicks(Find<QLineEdit>(dialog, CSetPassword::kIdNewPassword), QStringLiteral("7x"));
-    (*seen)[QStringLiteral("digit message")] = messages.shown.value(0);
+    (*seen)[QStringLiteral("digit message")] = QTexts(messages.shown).value(0);
     dialog->reject();
   });
   changePassword->click();
@@ -198,7 +198,7 @@ void ReadTheDownloadPage(const char* language, Texts* seen) {
   QVERIFY(app.InitInstance());
   CMainDlg* sheet = app.Sheet();
   QVERIFY(sheet);
-  QCOMPARE(messages.shown, QStringList{});
+  QCOMPARE(QTexts(messages.shown), QStringList{});
   QVERIFY(sheet->DatalogPagesAdded());
 
   QStringList tabs;
@@ -298,7 +298,7 @@ const Texts kEnglishDownload{
     {"tabs", "Connection|Navigation|Mode|Configuration|Datalog|Download|Processing|About"},
     {"title", "Download"},
     {"captions", "Mode:|File Name:|Progress:|Recorded Number:|Remaining Space:"},
-    {"mode list", "Download & delete|Download only|Delete only|Query datalog info"},
+    {"mode list", "Download & delete|Download only|Delete only|Query datalog info|Download new data"},
     {"process after", "Process Data After Download"},
     {"buttons", "Start|Stop"},
     {"wait dialog", "Write datalogs to file|Waiting ..."},
@@ -308,7 +308,7 @@ const Texts kGermanDownload{
     {"tabs", "Verbindung|Navigation|Modus|Konfiguration|Datenlog|Herunterladen|Verarbeitung|Info"},
     {"title", "Herunterladen"},
     {"captions", "Modus:|Dateiname:|Fortschritt:|Anzahl Datensätze:|Freier Speicher:"},
-    {"mode list", "Herunterladen und löschen|Nur herunterladen|Nur löschen|Datenlog-Info abfragen"},
+    {"mode list", "Herunterladen und löschen|Nur herunterladen|Nur löschen|Datenlog-Info abfragen|Neue Daten herunterladen"},
     {"process after", "Daten nach dem Herunterladen verarbeiten"},
     {"buttons", "Start|Stopp"},
     {"wait dialog", "Datenlogs in Datei schreiben|Bitte warten ..."},

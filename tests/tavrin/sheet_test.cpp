@@ -20,7 +20,7 @@ class SheetTest : public QObject {
     ScriptedMessages messages;
     SheetUnderTest ui;
     // A new machine opens the window without a box before it.
-    QCOMPARE(messages.shown, QStringList{});
+    QCOMPARE(QTexts(messages.shown), QStringList{});
     QCOMPARE(ui.Control<QComboBox>("portList")->currentText(), QString("COM1"));
     QCOMPARE(ui.Control<QComboBox>("portList")->count(), 255);
     QCOMPARE(ui.Control<QComboBox>("portList")->itemText(254), QString("COM255"));
@@ -40,7 +40,7 @@ class SheetTest : public QObject {
     ScriptedMessages messages;
     QVERIFY(StoreComPort(5));
     SheetUnderTest ui;
-    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(messages.shown.empty());
     QCOMPARE(ui.Control<QComboBox>("portList")->currentText(), QString("COM5"));
   }
 
@@ -151,15 +151,15 @@ class SheetTest : public QObject {
       TavrinApplication app(manager);
       QVERIFY(app.InitInstance());
       QVERIFY(app.Sheet() && app.Sheet()->isVisible());
-      QCOMPARE(messages.shown, QStringList{"Failed to find language resource file"});
+      QCOMPARE(QTexts(messages.shown), QStringList{"Failed to find language resource file"});
     }
-    messages.shown.clear();
+    messages.Clear();
     qputenv("ORLETTA_LANG", "en");
     {
       connection::CConnectionManager manager;
       TavrinApplication app(manager);
       QVERIFY(app.InitInstance());
-      QVERIFY(messages.shown.isEmpty());
+      QVERIFY(messages.shown.empty());
     }
     if (saved.isNull())
       qunsetenv("ORLETTA_LANG");

@@ -114,7 +114,7 @@ class StallTest : public QObject {
     silencer.join();
     QVERIFY(settled);
     QVERIFY(ui.ShowsNotConnected());
-    QCOMPARE(messages.shown, QStringList{"Failed to set up connection "});
+    QCOMPARE(QTexts(messages.shown), QStringList{"Failed to set up connection "});
     CheckStall("connect, silent after the first Ack", meter);
   }
 
@@ -141,7 +141,7 @@ class StallTest : public QObject {
     meter->Stop();
     QVERIFY(settled);
     QVERIFY(ui.ShowsNotConnected());
-    QVERIFY(messages.shown.contains("Incorrect password !"));
+    QVERIFY(QTexts(messages.shown).contains("Incorrect password !"));
     CheckStall("wrong password, silent receiver", *meter);
   }
 
@@ -175,7 +175,7 @@ class StallTest : public QObject {
       qobject_cast<QLineEdit*>(download->ControlWidget(D::kIdFileName))->setText(QString::fromStdString(file));
       qobject_cast<QCheckBox*>(download->ControlWidget(D::kIdProcessAfter))->setChecked(false);
       QTest::mouseClick(qobject_cast<QPushButton*>(download->ControlWidget(D::kIdStart)), Qt::LeftButton);
-      QTRY_VERIFY2_WITH_TIMEOUT(download->Logic().Progress() > 0, qPrintable(messages.shown.join(" | ")), 30000);
+      QTRY_VERIFY2_WITH_TIMEOUT(download->Logic().Progress() > 0, qPrintable(QTexts(messages.shown).join(" | ")), 30000);
 
       StallMeter meter;
       QElapsedTimer closing;

@@ -1,11 +1,30 @@
 // battery: asks the receiver now rather than trusting the block read at login.
 #include "commands.h"
 
+#include <connection/connection_manager.h>
 #include <link/result_codes.h>
 
-#include <cstdio>
+#include <ostream>
 
 namespace tavrinctl {
+namespace {
+
+int RunBattery(cli::Call& call) {
+  uint8_t level = 0;
+  uint32_t result = kResultNoReply;
+  // A request to the link's owner like every receiver command; without a
+  // window Run returns once it has run.
+  connection::CConnectionManager& manager = call.manager;
+  manager.Owner().Run(connection::JobKind::kUser, [&] { result = manager.m_CMDMsg.GetBattery(&level); });
+  if (result != kResultOk) {
+    call.err() << "tavrinctl: " << QueryFailure("battery query", result) << '\n';
+    return kExitFailed;
+  }
+  call.out() << (level ? "Low" : "High") << '\n';
+  return kExitOk;
+}
+
+}  // namespace
 
 // Why a query failed, in words: a receiver that answered with its error
 // reply refused; one that sent nothing did not answer.
@@ -23,19 +42,15 @@ std::string QueryFailure(const char* query, uint32_t result) {
   }
 }
 
-int RunBattery(CommandContext& context) {
-  if (AsksForHelp(context.options.args)) {
-    std::printf("usage: tavrinctl battery\nAsks the receiver for its battery state and prints High or Low.\n");
-    return kExitOk;
-  }
-  uint8_t level = 0;
-  const uint32_t result = context.manager.m_CMDMsg.GetBattery(&level);
-  if (result != kResultOk) {
-    std::fprintf(stderr, "tavrinctl: %s\n", QueryFailure("battery query", result).c_str());
-    return kExitFailed;
-  }
-  std::printf("%s\n", level ? "Low" : "High");
-  return kExitOk;
+cli::Command BatteryCommand() {
+  cli::Command command;
+  command.name = "battery";
+  command.synopsis = "battery";
+  command.summary = "print High or Low";
+  command.help = "usage: tavrinctl battery\nAsks the receiver for its battery state and prints High or Low.\n";
+  command.needsReceiver = true;
+  command.run = RunBattery;
+  return command;
 }
 
 }  // namespace tavrinctl

@@ -1,13 +1,12 @@
 // name and factory-reset: the Connection page's "Change" and "Factory Reset"
 // buttons, run by the page's own logic on a page without a display.
 #include "commands.h"
-#include "terminal_ui.h"
 
 #include <connection/device_name.h>
 #include <connection/manual_connect_bt.h>
 #include <page/memory_page.h>
 
-#include <cstdio>
+#include <ostream>
 
 namespace tavrinctl {
 namespace {
@@ -18,94 +17,73 @@ const std::vector<int> kPageIds = {B::kIdDeviceName, B::kIdChange,     B::kIdPor
                                    B::kIdConnect,    B::kIdAutoScan,   B::kIdDisconnect, B::kIdFactoryReset,
                                    B::kIdStatus,     B::kIdBattery,    B::kIdFirmware,  B::kIdProtocol};
 
-// The words of a command's arguments that are not options.
-std::vector<std::string> Words(const std::vector<std::string>& args) {
-  std::vector<std::string> words;
-  for (const auto& arg : args)
-    if (arg.rfind("--", 0) != 0 || arg == "--") words.push_back(arg);
-  return words;
-}
-
 // The page as the user finds it after connecting: the receiver's values in
-// its controls.
+// its controls, its boxes the run's.
 struct ConnectionPage {
-  explicit ConnectionPage(connection::CConnectionManager& manager)
-      : page(kPageIds, messages), logic(manager) {
+  explicit ConnectionPage(cli::Call& call) : page(kPageIds, call.messages), logic(call.manager) {
     logic.Create(&page);
     logic.LoadParams();
     logic.UpdateUI();
   }
-  TerminalMessages messages;
   page::MemoryPage page;
   CManualConnectBT logic;
 };
 
-}  // namespace
-
-bool CheckName(const std::vector<std::string>& args, std::string* error) {
-  for (const auto& arg : args) {
-    if (arg == "--help") return true;
-    if (arg.rfind("--", 0) == 0) {
-      *error = "unknown option: " + arg;
-      return false;
-    }
-  }
-  const auto words = Words(args);
-  if (words.size() > 1) {
-    *error = "give the new name as one argument (quote it when it has blanks)";
-    return false;
-  }
-  if (words.size() == 1 && words[0].empty()) {
-    *error = "Please input device name";
-    return false;
-  }
-  return true;
-}
-
-int RunName(CommandContext& context) {
-  if (AsksForHelp(context.options.args)) {
-    std::printf(
-        "usage: tavrinctl name [NEW-NAME]\n"
-        "Shows the receiver's name, or renames it. The receiver keeps the first %zu\n"
-        "characters; a character outside Latin-1 becomes \"?\".\n",
-        connection::kDeviceNameMaxChars);
-    return kExitOk;
-  }
-  ConnectionPage connection(context.manager);
-  const auto words = Words(context.options.args);
+int RunName(cli::Call& call) {
+  ConnectionPage connection(call);
+  const auto& words = call.args.Words();
   if (words.empty()) {
-    std::printf("%s\n", connection.page.At(B::kIdDeviceName)->Text().c_str());
+    call.out() << connection.page.At(B::kIdDeviceName)->Text() << '\n';
     return kExitOk;
   }
   connection.page.At(B::kIdDeviceName)->SetText(words[0]);
   return connection.logic.ChangeUnitID() ? kExitOk : kExitFailed;
 }
 
-bool CheckFactoryReset(const std::vector<std::string>& args, std::string* error) {
-  for (const auto& arg : args) {
-    if (arg != "--yes" && arg != "--help") {
-      *error = "unexpected argument: " + arg;
-      return false;
-    }
-  }
-  return true;
+// The page's own refusal of an empty name, before anything is opened.
+bool CheckName(const cli::Arguments& args, std::string* problem) {
+  if (args.Words().empty() || !args.Words()[0].empty()) return true;
+  *problem = "Please input device name";
+  return false;
 }
 
-int RunFactoryReset(CommandContext& context) {
-  const auto& args = context.options.args;
-  if (AsksForHelp(args)) {
-    std::printf(
-        "usage: tavrinctl factory-reset [--yes]\n"
-        "Resets all parameters of the receiver, deletes all datalogs and disconnects.\n"
-        "  --yes    do not ask first\n");
-    return kExitOk;
-  }
-  ConnectionPage connection(context.manager);
-  for (const auto& arg : args)
-    if (arg == "--yes") connection.messages.SetAssumeYes(true);
+int RunFactoryReset(cli::Call& call) {
+  ConnectionPage connection(call);
   // Cancel is no failure for the page, but nothing was done.
   connection.logic.FactoryReset();
-  return connection.messages.Succeeded() ? kExitOk : kExitFailed;
+  return call.messages.Succeeded() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+cli::Command NameCommand() {
+  cli::Command command;
+  command.name = "name";
+  command.synopsis = "name [NEW-NAME]";
+  command.help = "usage: tavrinctl name [NEW-NAME]\n"
+                 "Shows the receiver's name, or renames it. The receiver keeps the first " +
+                 std::to_string(connection::kDeviceNameMaxChars) +
+                 "\n"
+                 "characters; a character outside Latin-1 becomes \"?\".\n";
+  command.words = {0, 1, nullptr, "give the new name as one argument (quote it when it has blanks)"};
+  command.needsReceiver = true;
+  command.run = RunName;
+  command.check = CheckName;
+  return command;
+}
+
+cli::Command FactoryResetCommand() {
+  cli::Command command;
+  command.name = "factory-reset";
+  command.synopsis = "factory-reset [--yes]";
+  command.help =
+      "usage: tavrinctl factory-reset [--yes]\n"
+      "Resets all parameters of the receiver, deletes all datalogs and disconnects.\n"
+      "  --yes    do not ask first\n";
+  command.options = {{"--yes"}};
+  command.needsReceiver = true;
+  command.run = RunFactoryReset;
+  return command;
 }
 
 }  // namespace tavrinctl

@@ -2,14 +2,28 @@
 #include "commands.h"
 #include "json_writer.h"
 
+#include <connection/connection_manager.h>
+
+#include <cstdarg>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace tavrinctl {
 namespace {
 
-bool WantsJson(const std::vector<std::string>& args) {
-  return args.size() == 1 && args[0] == "--json";
+// One printf-formatted line on out, of any length.
+[[gnu::format(printf, 2, 3)]] void Print(std::ostream& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int size = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(size > 0 ? size_t(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  out << text;
 }
 
 std::string Hex(const std::array<uint8_t, kAllParamSize>& block) {
@@ -37,7 +51,7 @@ std::string Printable(const std::string& bytes) {
   return out;
 }
 
-std::string Json(const CommandContext& c) {
+std::string Json(const cli::Call& c) {
   const auto& m = c.manager;
   const AllParams p = m.DecodedParams();
   JsonObject nav;
@@ -66,11 +80,11 @@ std::string Json(const CommandContext& c) {
       .Number("distanceIntervalM", p.datalog.distanceIntervalM)
       .Real("speedLimitKmh", p.datalog.speedLimitKmh, 7);
   JsonObject all;
-  if (c.portIsTemporary)
+  if (c.port.temporary)
     all.Null("port");
   else
-    all.Number("port", c.port);
-  all.String("device", c.devicePath)
+    all.Number("port", c.port.connected);
+  all.String("device", c.port.devicePath)
       .Number("baud", m.Link().BaudRate())
       .Number("variant", m.Variant())
       .String("allParams", Hex(m.AllParamsBlock()))
@@ -85,58 +99,61 @@ std::string Json(const CommandContext& c) {
   return all.Text();
 }
 
-void PrintText(const CommandContext& c) {
+void PrintText(const cli::Call& c) {
+  std::ostream& out = c.out();
   const auto& m = c.manager;
   const AllParams p = m.DecodedParams();
   const NavParam& n = p.nav;
-  if (c.portIsTemporary)
-    std::printf("Port: (this run only)\n");
+  if (c.port.temporary)
+    Print(out, "Port: (this run only)\n");
   else
-    std::printf("Port: COM%d\n", c.port);
-  std::printf("Device: %s\n", Printable(c.devicePath).c_str());
-  std::printf("Baud: %u\n", m.Link().BaudRate());
-  std::printf("Name: %s\n", Printable(m.DeviceName()).c_str());
-  std::printf("Firmware: %s\n", Printable(m.FirmwareVersion()).c_str());
-  std::printf("Variant: %u\n", unsigned(m.Variant()));
-  std::printf("Protocol: %s\n", m.NmeaMode() ? "NMEA Mode" : "SiRF Mode");
-  std::printf("Password protection: %s\n", m.PasswordRequired() ? "on" : "off");
-  std::printf("Battery: %s\n", m.BatteryLow() ? "Low" : "High");
-  std::printf("Output rates: GGA %u, GLL %u, GSA %u, GSV %u, RMC %u, VTG %u\n", n.ggaRate,
+    Print(out, "Port: COM%d\n", c.port.connected);
+  Print(out, "Device: %s\n", Printable(c.port.devicePath).c_str());
+  Print(out, "Baud: %u\n", m.Link().BaudRate());
+  Print(out, "Name: %s\n", Printable(m.DeviceName()).c_str());
+  Print(out, "Firmware: %s\n", Printable(m.FirmwareVersion()).c_str());
+  Print(out, "Variant: %u\n", unsigned(m.Variant()));
+  Print(out, "Protocol: %s\n", m.NmeaMode() ? "NMEA Mode" : "SiRF Mode");
+  Print(out, "Password protection: %s\n", m.PasswordRequired() ? "on" : "off");
+  Print(out, "Battery: %s\n", m.BatteryLow() ? "Low" : "High");
+  Print(out, "Output rates: GGA %u, GLL %u, GSA %u, GSV %u, RMC %u, VTG %u\n", n.ggaRate,
               n.gllRate, n.gsaRate, n.gsvRate, n.rmcRate, n.vtgRate);
-  std::printf("Elevation mask: %.2f\n", n.elevationMaskTenths / 10.0);
-  std::printf("DOP mask: mode %u, GDOP %u, PDOP %u, HDOP %u\n", n.dopMaskType, n.gdopMask,
+  Print(out, "Elevation mask: %.2f\n", n.elevationMaskTenths / 10.0);
+  Print(out, "DOP mask: mode %u, GDOP %u, PDOP %u, HDOP %u\n", n.dopMaskType, n.gdopMask,
               n.pdopMask, n.hdopMask);
-  std::printf("Degraded mode: %u\nSBAS: %u\n", n.degradedMode, n.sbas);
-  std::printf("Power: mode %u, on-time %u ms, update period %u ms\n", p.power.mode,
+  Print(out, "Degraded mode: %u\nSBAS: %u\n", n.degradedMode, n.sbas);
+  Print(out, "Power: mode %u, on-time %u ms, update period %u ms\n", p.power.mode,
               p.power.onTimeMs, p.power.updatePeriodMs);
-  std::printf("Datalog: enabled %u, overwrite %u, no altitude %u, every %u s, every %u m, "
+  Print(out, "Datalog: enabled %u, overwrite %u, no altitude %u, every %u s, every %u m, "
               "speed limit %g km/h\n",
               p.datalog.enabled, p.datalog.overwrite, p.datalog.noAltitude,
               p.datalog.timeIntervalS, p.datalog.distanceIntervalM,
               double(p.datalog.speedLimitKmh));
 }
 
-}  // namespace
-
-bool CheckInfo(const std::vector<std::string>& args, std::string* error) {
-  if (args.empty() || WantsJson(args) || AsksForHelp(args)) return true;
-  *error = "info takes only --json";
-  return false;
+int RunInfo(cli::Call& call) {
+  if (call.args.Has("--json"))
+    call.out() << Json(call) << '\n';
+  else
+    PrintText(call);
+  return kExitOk;
 }
 
-int RunInfo(CommandContext& context) {
-  if (AsksForHelp(context.options.args)) {
-    std::printf(
-        "usage: tavrinctl info [--json]\n"
-        "Connects, reads all parameters of the receiver, prints them and disconnects.\n"
-        "  --json   one object, with the parameter block in hexadecimal as \"allParams\"\n");
-    return kExitOk;
-  }
-  if (WantsJson(context.options.args))
-    std::printf("%s\n", Json(context).c_str());
-  else
-    PrintText(context);
-  return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+}  // namespace
+
+cli::Command InfoCommand() {
+  cli::Command command;
+  command.name = "info";
+  command.synopsis = "info [--json]";
+  command.summary = "connect, read all parameters, print them, disconnect";
+  command.help =
+      "usage: tavrinctl info [--json]\n"
+      "Connects, reads all parameters of the receiver, prints them and disconnects.\n"
+      "  --json   one object, with the parameter block in hexadecimal as \"allParams\"\n";
+  command.options = {{"--json"}};
+  command.needsReceiver = true;
+  command.run = RunInfo;
+  return command;
 }
 
 }  // namespace tavrinctl

@@ -34,28 +34,28 @@ std::string SerialDeviceProblem(const std::string& path) {
 Session::~Session() { Close(); }
 
 int Session::CheckDevice() const {
-  if (options_.portChoice != PortChoice::kDevice) return kExitOk;
+  if (options_.choice != cli::Port::Choice::kDevice) return cli::kExitOk;
   const std::string problem = SerialDeviceProblem(options_.device);
-  if (problem.empty()) return kExitOk;
+  if (problem.empty()) return cli::kExitOk;
   std::fprintf(stderr, "tavrinctl: %s: %s\n", options_.device.c_str(), problem.c_str());
-  return kExitFailed;
+  return cli::kExitFailed;
 }
 
 int Session::Open() {
   const int messagesBefore = messages_.Count();
   int connected = 0;
-  if (options_.portChoice == PortChoice::kScan) {
+  if (options_.choice == cli::Port::Choice::kScan) {
     connected = manager_.AutoScan();
     if (connected) port_ = manager_.Link().PortNumber();
   } else {
-    if (options_.portChoice == PortChoice::kNumber) {
-      port_ = options_.port;
-    } else if (options_.portChoice == PortChoice::kDevice) {
+    if (options_.choice == cli::Port::Choice::kNumber) {
+      port_ = options_.number;
+    } else if (options_.choice == cli::Port::Choice::kDevice) {
       std::string error;
       port_ = temporaryPort_.Acquire(options_.device, &error);
       if (!port_) {
         std::fprintf(stderr, "tavrinctl: %s\n", error.c_str());
-        return kExitFailed;
+        return cli::kExitFailed;
       }
     } else {
       port_ = int(manager_.ComPort());
@@ -67,11 +67,11 @@ int Session::Open() {
     // Ctrl-C the attempt was the user's to end.
     if (messages_.Count() == messagesBefore && !Interrupted())
       std::fprintf(stderr, "%s\n", kFailedToSetUp);
-    return kExitFailed;
+    return cli::kExitFailed;
   }
   // An entry of this run only is no port to come back to.
   if (!PortIsTemporary()) manager_.SaveComPort(uint32_t(port_));
-  return kExitOk;
+  return cli::kExitOk;
 }
 
 void Session::Close() {

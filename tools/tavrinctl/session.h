@@ -4,17 +4,15 @@
 // only (--device) is removed again at the end, also after Ctrl-C or SIGTERM.
 #pragma once
 
-#include "commands.h"
-#include "terminal_ui.h"
-
+#include <cli/command.h>
+#include <connection/connection_manager.h>
 #include <plat/device_map.h>
 
 namespace tavrinctl {
 
 class Session {
  public:
-  Session(const Options& options, connection::CConnectionManager& manager,
-          TerminalMessages& messages)
+  Session(const cli::Port& options, connection::CConnectionManager& manager, cli::TerminalMessages& messages)
       : options_(options), manager_(manager), messages_(messages) {}
   ~Session();
 
@@ -32,9 +30,9 @@ class Session {
   std::string DevicePath() const;
 
  private:
-  const Options& options_;
+  const cli::Port& options_;
   connection::CConnectionManager& manager_;
-  TerminalMessages& messages_;
+  cli::TerminalMessages& messages_;
   int port_ = 0;
   plat::TemporaryComPort temporaryPort_;
 };

@@ -2,7 +2,6 @@
 
 #include "interrupt.h"
 
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -14,32 +13,6 @@
 #include <unistd.h>
 
 namespace tavrinctl {
-
-void TerminalMessages::Show(const std::string& text, page::MessageKind kind) {
-  ++count_;
-  succeeded_ = kind == page::MessageKind::kInformation;
-  std::fprintf(succeeded_ ? stdout : stderr, "%s\n", text.c_str());
-  std::fflush(succeeded_ ? stdout : stderr);
-}
-
-bool TerminalMessages::Ask(const std::string& text) {
-  if (assumeYes_) return true;
-  std::printf("%s\n[OK/Cancel] ", text.c_str());
-  std::fflush(stdout);
-  std::string line;
-  for (;;) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {InterruptFd(), POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents & POLLIN) return false;
-    char c = 0;
-    if (::read(STDIN_FILENO, &c, 1) != 1 || c == '\n') break;
-    line.push_back(c);
-  }
-  std::string answer;
-  for (char c : line)
-    if (c != ' ' && c != '\t' && c != '\r') answer.push_back(char(std::tolower(static_cast<unsigned char>(c))));
-  return answer == "ok" || answer == "y" || answer == "yes";
-}
 
 TerminalWait::TerminalWait() {
   if (::pipe2(closePipe_, O_CLOEXEC | O_NONBLOCK) != 0) closePipe_[0] = closePipe_[1] = -1;

@@ -1,4 +1,5 @@
-// The connection manager's questions and messages on a terminal.
+// The connection manager's Connecting wait and Enter Password question on a
+// terminal; its messages go through the run's cli::TerminalMessages.
 #pragma once
 
 #include <connection/connection_ui.h>
@@ -8,29 +9,6 @@
 #include <thread>
 
 namespace tavrinctl {
-
-// The program's message boxes on a terminal, worded as the system words them
-// (the quotes of "Failed to open COM%d" included): information ("Successful")
-// on standard output, warnings and errors on standard error. A question is
-// asked on standard output and answered by a line of standard input ("ok",
-// "y" or "yes" for OK; anything else, the end of input or Ctrl-C is Cancel),
-// or by --yes.
-class TerminalMessages : public page::IMessages {
- public:
-  void Show(const std::string& text,
-            page::MessageKind kind = page::MessageKind::kInformation) override;
-  bool Ask(const std::string& text) override;
-
-  void SetAssumeYes(bool yes) { assumeYes_ = yes; }
-  int Count() const { return count_; }
-  // Whether the last message was information: a page's success.
-  bool Succeeded() const { return succeeded_; }
-
- private:
-  int count_ = 0;
-  bool assumeYes_ = false;
-  bool succeeded_ = false;
-};
 
 // The Connecting wait: a one-line progress on standard error when it is a
 // terminal; Ctrl-C cancels the attempt.

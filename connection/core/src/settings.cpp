@@ -10,6 +10,12 @@
 #endif
 
 namespace connection {
+namespace {
+
+// A stored path longer than the setting holds is read cut to its length.
+std::string MapAppPathAsRead(const std::string& stored) { return stored.substr(0, kMapAppPathMax); }
+
+}  // namespace
 
 std::string FailedToOpenText(int port) {
   // The translated form numbers its place holder "%1".
@@ -39,7 +45,7 @@ int CConnectionManager::LoadSettings() {
     return 0;
   }
   if (auto path = key->QueryString(kMapAppValue)) {
-    mapAppPath_ = path->substr(0, kMapAppPathMax);
+    mapAppPath_ = MapAppPathAsRead(*path);
   } else {
     mapAppPath_.clear();
     key->SetString(kMapAppValue, "");
@@ -67,10 +73,12 @@ int CConnectionManager::SaveComPort(uint32_t port) {
 }
 
 int CConnectionManager::SaveMapAppPath(const std::string& path) {
+  // A longer path would not be read back whole: refuse it, change nothing.
   if (path.size() > kMapAppPathMax) return 0;
-  auto key = plat::RegKey::Create(registryKey_);
+  auto key = plat::RegKey::Open(registryKey_);
+  if (!key) key = plat::RegKey::Create(registryKey_);
   if (!key || !key->SetString(kMapAppValue, path)) return 0;
-  mapAppPath_ = path;
+  mapAppPath_ = MapAppPathAsRead(path);
   return 1;
 }
 

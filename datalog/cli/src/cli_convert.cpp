@@ -1,4 +1,6 @@
-#include <datalog/cli_convert.h>
+// convert: a datalog text file into any format of track_formats.h, on the
+// conversion of the Convert To NMEA dialog, without a receiver.
+#include "command_rows.h"
 
 #include <datalog/conversion.h>
 #include <datalog/datalog_texts.h>
@@ -7,14 +9,13 @@
 #include <datalog/track_formats.h>
 #include <datalog/track_texts.h>
 
-#include "cli_options.h"
+#include "filter_words.h"
 
 #include <charconv>
 #include <ostream>
 #include <string_view>
 
 namespace datalog::cli {
-
 namespace {
 
 // The format words and extensions come from the table of formats.
@@ -33,23 +34,12 @@ std::string Extensions() {
   return list;
 }
 
-}  // namespace
-
-const char* ConvertUsage() {
-  static const std::string usage = [] {
-    std::string rollovers = "0";
-    for (int n = 1; n <= kMaxWeekRollovers; ++n) rollovers += "|" + std::to_string(n);
-    return "convert SOURCE TARGET [--format " + FormatWords("|") + "] [--filter F] [--from HH:MM --to HH:MM]\n"
-           "          [--sentences LIST] [--split day|gap=MINUTES] [--week-rollover " + rollovers + "]";
-  }();
-  return usage.c_str();
+std::string Synopsis() {
+  std::string rollovers = "0";
+  for (int n = 1; n <= kMaxWeekRollovers; ++n) rollovers += "|" + std::to_string(n);
+  return "convert SOURCE TARGET [--format " + FormatWords("|") + "] [--filter F] [--from HH:MM --to HH:MM]\n"
+         "          [--sentences LIST] [--split day|gap=MINUTES] [--week-rollover " + rollovers + "]";
 }
-
-namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 const char kOtherOptions[] =
     "  --filter     all, time, distance, speeding or overtime (default all):\n"
@@ -86,62 +76,35 @@ bool ParseSplit(const std::string& text, SplitRule* split) {
   return true;
 }
 
-int Usage(std::ostream& err, const std::string& problem) {
-  err << "tavrinctl convert: " << problem << "\nusage: tavrinctl " << ConvertUsage() << "\n";
-  return kExitUsage;
-}
-
-}  // namespace
-
-int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      const std::function<bool()>& interrupted) {
+int RunConvert(::cli::Call& call) {
   ConvertRequest request;
   request.sentences = kSentencesAll;
-  bool formatGiven = false;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      out << "usage: tavrinctl " << ConvertUsage() << "\n" << Help();
-      return kExitOk;
-    }
-    const bool takesValue = a == "--format" || a == "--filter" || a == "--from" || a == "--to" ||
-                            a == "--sentences" || a == "--split" || a == "--week-rollover";
-    if (takesValue && i + 1 >= args.size()) return Usage(err, a + " needs a value");
-    if (a == "--format") {
-      const std::string& v = args[++i];
-      formatGiven = true;
-      request.format = FindTrackFormat(v);
-      if (!request.format) return Usage(err, "unknown format: " + v + " (" + TrackFormatNames() + ")");
-    } else if (a == "--filter") {
-      const std::string& v = args[++i];
-      if (!ParseFilterName(v, &request.filter.dataType)) return Usage(err, "unknown filter: " + v);
-    } else if (a == "--from") {
-      if (!ParseClock(args[++i], &request.filter.beginHour, &request.filter.beginMinute))
-        return Usage(err, "--from takes HH:MM");
-    } else if (a == "--to") {
-      if (!ParseClock(args[++i], &request.filter.endHour, &request.filter.endMinute))
-        return Usage(err, "--to takes HH:MM");
-    } else if (a == "--sentences") {
-      if (!ParseSentences(args[++i], &request.sentences))
-        return Usage(err, "--sentences takes gga,rmc,gll,vtg");
-    } else if (a == "--split") {
-      if (!ParseSplit(args[++i], &request.split)) return Usage(err, "--split takes day or gap=MINUTES (1 to 1440)");
-    } else if (a == "--week-rollover") {
-      const std::string& v = args[++i];
-      if (v.size() != 1 || v[0] < '0' || v[0] > '0' + kMaxWeekRollovers)
-        return Usage(err, "--week-rollover takes 0 to " + std::to_string(kMaxWeekRollovers));
-      request.weekRollovers = v[0] - '0';
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(err, "unknown option: " + a);
-    } else {
-      files.push_back(a);
-    }
+  const ::cli::Arguments& args = call.args;
+  if (auto v = args.Value("--format")) {
+    request.format = FindTrackFormat(*v);
+    if (!request.format) return call.Usage("unknown format: " + *v + " (" + TrackFormatNames() + ")");
   }
-  if (files.size() != 2) return Usage(err, "SOURCE and TARGET are needed");
-  request.source = files[0];
-  request.target = files[1];
-  if (!formatGiven) request.format = &TrackFormatForFile(request.target);
+  if (auto v = args.Value("--filter"))
+    if (!ParseFilterName(*v, &request.filter.dataType)) return call.Usage("unknown filter: " + *v);
+  if (auto v = args.Value("--from"))
+    if (!ParseClock(*v, &request.filter.beginHour, &request.filter.beginMinute))
+      return call.Usage("--from takes HH:MM");
+  if (auto v = args.Value("--to"))
+    if (!ParseClock(*v, &request.filter.endHour, &request.filter.endMinute)) return call.Usage("--to takes HH:MM");
+  if (auto v = args.Value("--sentences"))
+    if (!ParseSentences(*v, &request.sentences)) return call.Usage("--sentences takes gga,rmc,gll,vtg");
+  if (auto v = args.Value("--split"))
+    if (!ParseSplit(*v, &request.split)) return call.Usage("--split takes day or gap=MINUTES (1 to 1440)");
+  if (auto v = args.Value("--week-rollover")) {
+    if (v->size() != 1 || (*v)[0] < '0' || (*v)[0] > '0' + kMaxWeekRollovers)
+      return call.Usage("--week-rollover takes 0 to " + std::to_string(kMaxWeekRollovers));
+    request.weekRollovers = (*v)[0] - '0';
+  }
+  std::ostream& out = call.out();
+  std::ostream& err = call.err();
+  request.source = args.Words()[0];
+  request.target = args.Words()[1];
+  if (!args.Has("--format")) request.format = &TrackFormatForFile(request.target);
   // The page's own check of the working time, then the dialog's.
   if (request.filter.dataType == kDataOvertime && !WorkingTimeInOrder(request.filter)) {
     err << kTextEndBeforeBegin << "\n";
@@ -152,13 +115,15 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
     return kExitUsage;
   }
 
+  // Ctrl-C is the Stop button: the target keeps what was converted.
+  auto interrupted = [&call] { return call.terminal.Interrupted(); };
   Conversion conversion;
-  if (interrupted) conversion.SetStopCheck(interrupted);
+  conversion.SetStopCheck(interrupted);
   const char* message = nullptr;
   switch (conversion.Prepare(request, &message)) {
     case Conversion::kFailed:
       // Ctrl-C while the header was awaited: stopped before anything began.
-      if (interrupted && interrupted()) return kExitOk;
+      if (interrupted()) return kExitOk;
       err << message << "\n";
       return kExitFailed;
     case Conversion::kNothing:
@@ -167,7 +132,7 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
       break;
   }
   ConvertHooks hooks;
-  if (interrupted) hooks.keepGoing = [&interrupted] { return !interrupted(); };
+  hooks.keepGoing = [&interrupted] { return !interrupted(); };
   conversion.Run(StandardBiasMinutes(), hooks);
   const bool complete = conversion.Close();
   const ConvertCounts& counts = conversion.Counts();
@@ -183,6 +148,21 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
     return kExitFailed;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+::cli::Command ConvertCommand() {
+  ::cli::Command command;
+  command.name = "convert";
+  command.synopsis = Synopsis();
+  command.help = "usage: tavrinctl " + command.synopsis + "\n" + Help();
+  command.options = {{"--format", true},    {"--filter", true}, {"--from", true},         {"--to", true},
+                     {"--sentences", true}, {"--split", true},  {"--week-rollover", true}};
+  command.words = {2, 2, "SOURCE and TARGET are needed", "SOURCE and TARGET are needed"};
+  command.interruptIsStop = true;
+  command.run = RunConvert;
+  return command;
 }
 
 }  // namespace datalog::cli

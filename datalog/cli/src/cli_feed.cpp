@@ -1,11 +1,13 @@
-#include <datalog/cli_feed.h>
+// feed: a datalog text file replayed as live NMEA to a serial port or TCP
+// clients, as the Connect to Map dialog does.
+#include "command_rows.h"
 
 #include <datalog/map_feed.h>
 #include <datalog/map_feed_texts.h>
 #include <datalog/record_filter.h>
 #include <datalog/virtual_ports.h>
 
-#include "cli_options.h"
+#include "filter_words.h"
 
 #include <connection/connection_manager.h>
 
@@ -48,6 +50,12 @@ struct FeedArgs {
   bool tcp = false;
 };
 
+// Where the global port options of the command line point, if anywhere.
+struct FeedTarget {
+  int port = 0;            // --port N
+  std::string devicePath;  // --device PATH
+};
+
 bool ParseInt(const std::string& text, long low, long high, long* value) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -57,60 +65,40 @@ bool ParseInt(const std::string& text, long low, long high, long* value) {
   return true;
 }
 
-// Returns 0, or 2 with the error written.
-int ParseArgs(const std::vector<std::string>& args, FeedArgs* out, std::ostream& err) {
+// Returns 0, or 2 with the usage error written.
+int ReadArgs(const ::cli::Call& call, FeedArgs* out) {
   MapFeedRequest& r = out->request;
-  r.autoReplay = false;
-  auto usage = [&](const std::string& text) {
-    err << "tavrinctl feed: " << text << "\n";
-    return 2;
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string* v) {
-      if (i + 1 >= args.size()) return false;
-      *v = args[++i];
-      return true;
-    };
-    std::string v;
-    long n = 0;
-    if (a == "--loop") {
-      r.autoReplay = true;
-    } else if (a == "--filter") {
-      if (!value(&v) || !ParseFilterName(v, &r.filter.dataType))
-        return usage("--filter takes all, time, distance, speeding or overtime");
-    } else if (a == "--from") {
-      if (!value(&v) || !ParseClock(v, &r.filter.beginHour, &r.filter.beginMinute))
-        return usage("--from takes HH:MM");
-    } else if (a == "--to") {
-      if (!value(&v) || !ParseClock(v, &r.filter.endHour, &r.filter.endMinute))
-        return usage("--to takes HH:MM");
-    } else if (a == "--sentences") {
-      if (!value(&v) || !ParseSentences(v, &r.sentences)) return usage("--sentences takes gga,rmc,gll,vtg");
-      if (!r.sentences) return usage(Tr(kTextChooseSentence));
-    } else if (a == "--speed") {
-      if (!value(&v) || !ParseInt(v, 1, 32, &n) || SpeedIndex(int(n)) < 0)
-        return usage("--speed takes 1, 2, 4, 8, 16 or 32");
-      r.speedIndex = SpeedIndex(int(n));
-    } else if (a == "--baud") {
-      if (!value(&v) || !ParseInt(v, 1, 115200, &n) || BaudRateIndex(uint32_t(n)) < 0)
-        return usage("--baud takes 4800, 9600, 19200, 38400, 57600 or 115200");
-      r.baud = uint32_t(n);
-    } else if (a == "--tcp") {
-      if (!value(&v) || !ParseTcpEndpoint(v, &r.tcpAddress, &r.tcpPort))
-        return usage("--tcp takes PORT or ADDRESS:PORT");
-      out->tcp = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return usage("unknown option: " + a);
-    } else if (r.sourcePath.empty()) {
-      r.sourcePath = a;
-    } else {
-      return usage("unexpected argument: " + a);
-    }
+  const ::cli::Arguments& args = call.args;
+  r.autoReplay = args.Has("--loop");
+  long n = 0;
+  if (auto v = args.Value("--filter"))
+    if (!ParseFilterName(*v, &r.filter.dataType))
+      return call.Usage("--filter takes all, time, distance, speeding or overtime");
+  if (auto v = args.Value("--from"))
+    if (!ParseClock(*v, &r.filter.beginHour, &r.filter.beginMinute)) return call.Usage("--from takes HH:MM");
+  if (auto v = args.Value("--to"))
+    if (!ParseClock(*v, &r.filter.endHour, &r.filter.endMinute)) return call.Usage("--to takes HH:MM");
+  if (auto v = args.Value("--sentences")) {
+    if (!ParseSentences(*v, &r.sentences)) return call.Usage("--sentences takes gga,rmc,gll,vtg");
+    if (!r.sentences) return call.Usage(Tr(kTextChooseSentence));
   }
-  if (r.sourcePath.empty()) return usage(Tr(kTextInputFileName));
-  if (r.filter.dataType == kDataOvertime && !WorkingTimeInOrder(r.filter))
-    return usage(Tr(kTextEndBeforeBegin));
+  if (auto v = args.Value("--speed")) {
+    if (!ParseInt(*v, 1, 32, &n) || SpeedIndex(int(n)) < 0)
+      return call.Usage("--speed takes 1, 2, 4, 8, 16 or 32");
+    r.speedIndex = SpeedIndex(int(n));
+  }
+  if (auto v = args.Value("--baud")) {
+    if (!ParseInt(*v, 1, 115200, &n) || BaudRateIndex(uint32_t(n)) < 0)
+      return call.Usage("--baud takes 4800, 9600, 19200, 38400, 57600 or 115200");
+    r.baud = uint32_t(n);
+  }
+  if (auto v = args.Value("--tcp")) {
+    if (!ParseTcpEndpoint(*v, &r.tcpAddress, &r.tcpPort)) return call.Usage("--tcp takes PORT or ADDRESS:PORT");
+    out->tcp = true;
+  }
+  if (args.Words().empty()) return call.Usage(Tr(kTextInputFileName));
+  r.sourcePath = args.Words()[0];
+  if (r.filter.dataType == kDataOvertime && !WorkingTimeInOrder(r.filter)) return call.Usage(Tr(kTextEndBeforeBegin));
   return 0;
 }
 
@@ -151,24 +139,21 @@ std::string Printf(const std::string& format, int value) {
   return text;
 }
 
-}  // namespace
-
-int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& target, std::ostream& out,
-                   std::ostream& err, int interruptFd) {
-  for (const auto& a : args)
-    if (a == "--help") {
-      out << kHelp;
-      return 0;
-    }
+int RunFeed(::cli::Call& call) {
+  std::ostream& out = call.out();
+  std::ostream& err = call.err();
   FeedArgs parsed;
-  if (int r = ParseArgs(args, &parsed, err)) return r;
+  if (int r = ReadArgs(call, &parsed)) return r;
+  FeedTarget target;
+  if (call.port.choice == ::cli::Port::Choice::kNumber) target.port = call.port.number;
+  if (call.port.choice == ::cli::Port::Choice::kDevice) target.devicePath = call.port.device;
   MapFeedRequest& request = parsed.request;
   int port = 0;
   if (ResolveTarget(target, parsed.tcp, &request.devicePath, &port, err)) return 1;
   request.biasMinutes = StandardBiasMinutes();
   request.serial = !request.devicePath.empty();
   // Ctrl-C also while the header is read from a source that sends nothing.
-  request.stopRequested = [interruptFd] { return WaitForInterrupt(interruptFd, 0); };
+  request.stopRequested = [&call] { return call.terminal.Interrupted(); };
 
   MapFeed feed;
   std::atomic<bool> ended{false};
@@ -176,7 +161,7 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
   const int started = feed.Start(
       request, nullptr, [&ended] { ended = true; }, &headerMessage);
   // Ctrl-C while the header was awaited: stopped before anything began.
-  if (started == kFeedHeaderFailed && WaitForInterrupt(interruptFd, 0)) {
+  if (started == kFeedHeaderFailed && call.terminal.Interrupted()) {
     out << "Stopped.\n" << std::flush;
     return 0;
   }
@@ -211,11 +196,11 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
   out << "\n" << std::flush;
 
   // The percentage on one line, on a terminal only.
-  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  const bool terminal = call.terminal.progress;
   int shown = -1;
   bool interrupted = false;
   while (!ended.load()) {
-    if (WaitForInterrupt(interruptFd, 100)) {
+    if (WaitForInterrupt(call.terminal.interruptFd, 100)) {
       interrupted = true;
       feed.Stop();
       break;
@@ -240,6 +225,24 @@ int RunFeedCommand(const std::vector<std::string>& args, const FeedTarget& targe
   }
   out << (interrupted ? "Stopped." : "Done.") << "\n" << std::flush;
   return 0;
+}
+
+}  // namespace
+
+::cli::Command FeedCommand() {
+  ::cli::Command command;
+  command.name = "feed";
+  command.synopsis =
+      "feed SOURCE [--filter F] [--from HH:MM --to HH:MM] [--sentences LIST] [--speed N] [--baud N] "
+      "[--loop] [--tcp [ADDRESS:]PORT]";
+  command.help = kHelp;
+  command.options = {{"--filter", true}, {"--from", true}, {"--to", true},  {"--sentences", true},
+                     {"--speed", true},  {"--baud", true}, {"--loop"},      {"--tcp", true}};
+  command.words = {0, 1};
+  // Ctrl-C and SIGTERM stop the feed within one record; it ends "Stopped.".
+  command.interruptIsStop = true;
+  command.run = RunFeed;
+  return command;
 }
 
 }  // namespace datalog::cli

@@ -1,4 +1,6 @@
-#include <datalog/cli_plot.h>
+// plot: the picture of the Processing page, of a datalog text file, written
+// as SVG or PNG, without a receiver or a display.
+#include "command_rows.h"
 
 #include <datalog/datalog_texts.h>
 #include <datalog/record_filter.h>
@@ -6,7 +8,7 @@
 #include <datalog/trip_scene.h>
 #include <datalog/trip_track.h>
 
-#include "cli_options.h"
+#include "filter_words.h"
 
 #include <QGuiApplication>
 
@@ -17,14 +19,8 @@
 
 namespace datalog::cli {
 
-const char kPlotUsage[] =
-    "plot SOURCE OUT.svg|OUT.png [--filter F] [--from HH:MM --to HH:MM] [--size WxH]";
-
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 
@@ -36,11 +32,6 @@ const char kHelp[] =
     "  --filter     all, time, distance, speeding or overtime (default all), as convert\n"
     "  --from, --to working time of the overtime filter, HH:MM\n"
     "  --size       picture size in pixels, WxH (default 960x720; 240x200 to 8192x8192)\n";
-
-int Usage(std::ostream& err, const std::string& problem) {
-  err << "tavrinctl plot: " << problem << "\nusage: tavrinctl " << kPlotUsage << "\n";
-  return kExitUsage;
-}
 
 bool ParseSize(const std::string& text, int* width, int* height) {
   const auto x = text.find('x');
@@ -71,39 +62,22 @@ std::unique_ptr<QGuiApplication> GuiWithoutDisplay() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-}  // namespace
-
-int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPlot(::cli::Call& call) {
+  std::ostream& out = call.out();
+  std::ostream& err = call.err();
   ProcessingSettings filter;
   int width = kDefaultWidth, height = kDefaultHeight;
-  std::vector<std::string> files;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      out << "usage: tavrinctl " << kPlotUsage << "\n" << kHelp;
-      return kExitOk;
-    }
-    const bool takesValue = a == "--filter" || a == "--from" || a == "--to" || a == "--size";
-    if (takesValue && i + 1 >= args.size()) return Usage(err, a + " needs a value");
-    if (a == "--filter") {
-      const std::string& v = args[++i];
-      if (!ParseFilterName(v, &filter.dataType)) return Usage(err, "unknown filter: " + v);
-    } else if (a == "--from") {
-      if (!ParseClock(args[++i], &filter.beginHour, &filter.beginMinute)) return Usage(err, "--from takes HH:MM");
-    } else if (a == "--to") {
-      if (!ParseClock(args[++i], &filter.endHour, &filter.endMinute)) return Usage(err, "--to takes HH:MM");
-    } else if (a == "--size") {
-      if (!ParseSize(args[++i], &width, &height))
-        return Usage(err, "--size takes WxH, 240x200 to 8192x8192");
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(err, "unknown option: " + a);
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.size() != 2) return Usage(err, "SOURCE and OUT are needed");
+  if (auto v = call.args.Value("--filter"))
+    if (!ParseFilterName(*v, &filter.dataType)) return call.Usage("unknown filter: " + *v);
+  if (auto v = call.args.Value("--from"))
+    if (!ParseClock(*v, &filter.beginHour, &filter.beginMinute)) return call.Usage("--from takes HH:MM");
+  if (auto v = call.args.Value("--to"))
+    if (!ParseClock(*v, &filter.endHour, &filter.endMinute)) return call.Usage("--to takes HH:MM");
+  if (auto v = call.args.Value("--size"))
+    if (!ParseSize(*v, &width, &height)) return call.Usage("--size takes WxH, 240x200 to 8192x8192");
+  const std::vector<std::string>& files = call.args.Words();
   PictureType type;
-  if (!PictureTypeForFile(files[1], &type)) return Usage(err, "OUT must end in .svg or .png");
+  if (!PictureTypeForFile(files[1], &type)) return call.Usage("OUT must end in .svg or .png");
   if (filter.dataType == kDataOvertime && !WorkingTimeInOrder(filter)) {
     err << kTextEndBeforeBegin << "\n";
     return kExitUsage;
@@ -124,6 +98,19 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
   out << files[1] << ": " << track.points.size() << " records, " << scene.width << "x" << scene.height << "\n";
   return kExitOk;
+}
+
+}  // namespace
+
+::cli::Command PlotCommand() {
+  ::cli::Command command;
+  command.name = "plot";
+  command.synopsis = "plot SOURCE OUT.svg|OUT.png [--filter F] [--from HH:MM --to HH:MM] [--size WxH]";
+  command.help = "usage: tavrinctl " + command.synopsis + "\n" + kHelp;
+  command.options = {{"--filter", true}, {"--from", true}, {"--to", true}, {"--size", true}};
+  command.words = {2, 2, "SOURCE and OUT are needed", "SOURCE and OUT are needed"};
+  command.run = RunPlot;
+  return command;
 }
 
 }  // namespace datalog::cli

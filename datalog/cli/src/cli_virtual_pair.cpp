@@ -1,4 +1,5 @@
-#include <datalog/cli_feed.h>
+// virtual-pair: the pair of linked ports a map program reads the feed from.
+#include "command_rows.h"
 
 #include <datalog/virtual_pair.h>
 
@@ -23,22 +24,16 @@ bool WaitForInterrupt(VirtualPair& pair, int interruptFd) {
   }
 }
 
-}  // namespace
+constexpr char kHelp[] =
+    "usage: tavrinctl virtual-pair\n\n"
+    "Creates two linked pseudo-terminals, enters them in the device map as the\n"
+    "first two free COM numbers and names them in the registry as the feed port\n"
+    "and the map-side port. Runs until Ctrl-C or SIGTERM, then removes them.\n"
+    "Point the map program, or gpsd (gpsd -N -n MAP-SIDE-PATH), at the map side.\n";
 
-int RunVirtualPairCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                          int interruptFd) {
-  for (const auto& arg : args) {
-    if (arg == "--help") {
-      out << "usage: tavrinctl virtual-pair\n\n"
-             "Creates two linked pseudo-terminals, enters them in the device map as the\n"
-             "first two free COM numbers and names them in the registry as the feed port\n"
-             "and the map-side port. Runs until Ctrl-C or SIGTERM, then removes them.\n"
-             "Point the map program, or gpsd (gpsd -N -n MAP-SIDE-PATH), at the map side.\n";
-      return 0;
-    }
-    err << "tavrinctl virtual-pair: unexpected argument: " << arg << "\n";
-    return 2;
-  }
+int RunVirtualPair(::cli::Call& call) {
+  std::ostream& out = call.out();
+  std::ostream& err = call.err();
   VirtualPair pair;
   if (int r = pair.Create(); r != kPairOk) {
     err << "tavrinctl virtual-pair: " << VirtualPair::ResultText(r);
@@ -49,7 +44,7 @@ int RunVirtualPairCommand(const std::vector<std::string>& args, std::ostream& ou
   PrintEnd(out, "Feed port: ", pair.Feed());
   PrintEnd(out, "Map side:  ", pair.Map());
   out << "Ready. Ctrl-C removes the pair.\n" << std::flush;
-  const bool interrupted = WaitForInterrupt(pair, interruptFd);
+  const bool interrupted = WaitForInterrupt(pair, call.terminal.interruptFd);
   pair.Remove();
   if (!interrupted) {
     err << "tavrinctl virtual-pair: socat ended; the pair is removed\n";
@@ -57,6 +52,19 @@ int RunVirtualPairCommand(const std::vector<std::string>& args, std::ostream& ou
   }
   out << "Removed.\n" << std::flush;
   return 0;
+}
+
+}  // namespace
+
+::cli::Command VirtualPairCommand() {
+  ::cli::Command command;
+  command.name = "virtual-pair";
+  command.synopsis = "virtual-pair";
+  command.help = kHelp;
+  // It runs until Ctrl-C or SIGTERM, then removes the pair itself.
+  command.interruptIsStop = true;
+  command.run = RunVirtualPair;
+  return command;
 }
 
 }  // namespace datalog::cli

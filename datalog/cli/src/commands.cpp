@@ -1,5 +1,6 @@
 // log-info, download, delete-log and datalog-pages: the Download page's
-// operations from a terminal.
+// operations and the sheet's switch from a terminal; the list of the
+// datalog commands.
 #include <datalog/cli_commands.h>
 
 #include <datalog/download_texts.h>
@@ -10,9 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ostream>
-#include <sstream>
 
 #include "cli_page.h"
+#include "command_rows.h"
 
 namespace datalog::cli {
 namespace {
@@ -26,6 +27,9 @@ constexpr char kDownloadHelp[] =
     "exists). Ctrl-C stops: what was read is written, marked \"Download is interrupted\".\n"
     "  --delete  delete the log in the receiver after a complete download (asks first)\n"
     "  --yes     answer the delete question with OK\n"
+    "  --new     only the records logged since the last complete download from this\n"
+    "            receiver (the whole log when that cannot be told); no file when none\n"
+    "  --resume  continue FILE, an interrupted download from this receiver, to the end\n"
     "Exit status 0 only when the whole log is in the file.\n";
 constexpr char kDeleteLogHelp[] =
     "Deletes every record in the receiver's log (asks first).\n"
@@ -33,28 +37,6 @@ constexpr char kDeleteLogHelp[] =
 constexpr char kDatalogPagesHelp[] =
     "Shows or sets whether tavrin's sheet carries the Datalog, Download and Processing\n"
     "pages (the registry value \"ShowDatalogPages\").\n";
-
-bool Has(const std::vector<std::string>& args, const char* flag) {
-  for (const auto& a : args)
-    if (a == flag) return true;
-  return false;
-}
-
-// Only the given flags; the rest are the positional words.
-bool Split(const std::vector<std::string>& args, std::initializer_list<const char*> flags,
-           std::vector<std::string>* words, std::ostream& err) {
-  for (const auto& a : args) {
-    bool known = false;
-    for (const char* f : flags) known |= a == f;
-    if (known) continue;
-    if (a.size() > 1 && a[0] == '-') {
-      err << "unknown option: " << a << '\n';
-      return false;
-    }
-    words->push_back(a);
-  }
-  return true;
-}
 
 bool RequireConnection(const connection::CConnectionManager& manager, std::ostream& err) {
   if (manager.IsConnected()) return true;
@@ -68,114 +50,56 @@ std::string RemainingText(float share) {
   return text;
 }
 
-// The words besides the flags, or false with the error.
-bool Words(const std::vector<std::string>& args, std::initializer_list<const char*> flags,
-           size_t wanted, const char* what, std::string* error) {
-  std::ostringstream err;
-  std::vector<std::string> words;
-  if (!Split(args, flags, &words, err)) {
-    *error = err.str();
-    if (!error->empty() && error->back() == '\n') error->pop_back();
-    return false;
-  }
-  if (Has(args, "--help") || words.size() == wanted) return true;
-  *error = what;
-  return false;
-}
-
-}  // namespace
-
-bool CheckLogInfo(const std::vector<std::string>& args, std::string* error) {
-  return Words(args, {"--json", "--help"}, 0, "log-info takes no other argument", error);
-}
-
-bool CheckDownload(const std::vector<std::string>& args, std::string* error) {
-  return Words(args, {"--delete", "--yes", "--help"}, 1, "give one FILE to write", error);
-}
-
-bool CheckDeleteLog(const std::vector<std::string>& args, std::string* error) {
-  return Words(args, {"--yes", "--help"}, 0, "delete-log takes no other argument", error);
-}
-
-std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds) {
-  const int percent = recorded ? int(std::min<uint64_t>(100, uint64_t(received) * 100 / recorded)) : 100;
-  constexpr int kWidth = 30;
-  std::string bar(size_t(percent * kWidth / 100), '#');
-  bar.resize(kWidth, '.');
-  const double rate = seconds > 0 ? received / seconds : 0.0;
-  char left[32] = "--:--";
-  if (rate > 0 && recorded >= received) {
-    const long s = long((recorded - received) / rate + 0.5);
-    std::snprintf(left, sizeof left, "%02ld:%02ld", s / 60, s % 60);
-  }
-  char line[160];
-  std::snprintf(line, sizeof line, "[%s] %u/%u records %3d %%  %.1f rec/s  %s left", bar.c_str(),
-                received, recorded, percent, rate, left);
-  return line;
-}
-
-int RunLogInfo(connection::CConnectionManager& manager, const std::vector<std::string>& args,
-               Terminal& t) {
-  std::vector<std::string> words;
-  if (!Split(args, {"--json", "--help"}, &words, t.err)) return kExitUsage;
-  if (Has(args, "--help")) {
-    t.out << "usage: " << kLogInfoUsage << '\n' << kLogInfoHelp;
-    return kExitOk;
-  }
-  if (!words.empty()) {
-    t.err << "unexpected argument: " << words.front() << '\n';
-    return kExitUsage;
-  }
-  if (!RequireConnection(manager, t.err)) return kExitFailed;
-  const bool json = Has(args, "--json");
-  CliPage p(manager, t, false);
-  p.boxes.quiet = true;
+int RunLogInfo(::cli::Call& call) {
+  if (!RequireConnection(call.manager, call.err())) return kExitFailed;
+  // The page's own boxes stay off the terminal (quiet): the counts are the
+  // result; its error still shows.
+  call.messages.SetQuiet(true);
+  CliPage p(call.manager, call.messages);
   if (p.download.Create(&p.page) != 1) return kExitFailed;
   p.At(CDownload::kIdMode).SetSelection(CDownload::kQueryInfo);
-  if (p.download.StartDownload() != 1) {
-    t.err << Tr(kTextInfoFailed) << '\n';
-    return kExitFailed;
-  }
-  if (json) {
+  if (p.download.StartDownload() != 1) return kExitFailed;
+  if (call.args.Has("--json")) {
     char share[32];
     std::snprintf(share, sizeof share, "%.9g", double(p.download.RemainingSpace()));
-    t.out << "{\"recordedNumber\": " << p.download.RecordedNumber() << ", \"remainingSpace\": "
-          << share << "}\n";
+    call.out() << "{\"recordedNumber\": " << p.download.RecordedNumber() << ", \"remainingSpace\": " << share
+               << "}\n";
   } else {
-    t.out << "Recorded Number: " << p.download.RecordedNumber() << '\n'
-          << "Remaining Space: " << RemainingText(p.download.RemainingSpace()) << '\n';
+    call.out() << "Recorded Number: " << p.download.RecordedNumber() << '\n'
+               << "Remaining Space: " << RemainingText(p.download.RemainingSpace()) << '\n';
   }
   return kExitOk;
 }
 
-int RunDownload(connection::CConnectionManager& manager, const std::vector<std::string>& args,
-                Terminal& t) {
-  std::vector<std::string> words;
-  if (!Split(args, {"--delete", "--yes", "--help"}, &words, t.err)) return kExitUsage;
-  if (Has(args, "--help")) {
-    t.out << "usage: " << kDownloadUsage << '\n' << kDownloadHelp;
-    return kExitOk;
-  }
-  if (words.size() != 1) {
-    t.err << "give one FILE to write\n";
-    return kExitUsage;
-  }
-  if (!RequireConnection(manager, t.err)) return kExitFailed;
-  CliPage p(manager, t, Has(args, "--yes"));
+int RunDownload(::cli::Call& call) {
+  if (!RequireConnection(call.manager, call.err())) return kExitFailed;
+  ::cli::Terminal& t = call.terminal;
+  CliPage p(call.manager, call.messages);
   if (p.download.Create(&p.page) != 1) return kExitFailed;
-  p.At(CDownload::kIdMode).SetSelection(Has(args, "--delete") ? CDownload::kDownloadDelete
-                                                              : CDownload::kDownloadOnly);
-  p.At(CDownload::kIdFileName).SetText(words[0]);
+  const ::cli::Arguments& args = call.args;
+  p.At(CDownload::kIdMode).SetSelection(args.Has("--new")      ? CDownload::kDownloadNew
+                                         : args.Has("--delete") ? CDownload::kDownloadDelete
+                                                                : CDownload::kDownloadOnly);
+  // A terminal does not ask: only --resume continues an interrupted file.
+  p.download.SetResumeChoice(args.Has("--resume") ? CDownload::kAlwaysResume : CDownload::kNeverResume);
+  p.At(CDownload::kIdFileName).SetText(args.Words()[0]);
   p.At(CDownload::kIdProcessAfter).SetChecked(0);
 
-  const auto began = std::chrono::steady_clock::now();
-  bool drawn = false;
-  if (t.progressBar) {
+  auto began = std::chrono::steady_clock::now();
+  bool drawn = false, first = true;
+  uint32_t from = 0;
+  if (t.progress) {
     p.download.SetProgressObserver([&](int, uint32_t received) {
       if (!p.download.JobRunning()) return;  // the closing reset
-      const double s =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-      t.err << '\r' << ProgressLine(received, p.download.RecordedNumber(), s) << std::flush;
+      // The pace counts from the first record of this transfer, wherever in
+      // the log it starts.
+      if (first) {
+        first = false;
+        from = received;
+        began = std::chrono::steady_clock::now();
+      }
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      t.err << '\r' << ProgressLine(received, p.download.RecordedNumber(), s, from) << std::flush;
       drawn = true;
     });
   }
@@ -183,30 +107,19 @@ int RunDownload(connection::CConnectionManager& manager, const std::vector<std::
   bool stopped = false;
   while (p.download.JobRunning()) {
     p.queue.RunUntil([&] { return !p.download.JobRunning(); }, std::chrono::milliseconds(100));
-    if (!stopped && t.interrupted && t.interrupted()) {
+    if (!stopped && t.Interrupted()) {
       stopped = true;
       p.download.Stop();
     }
   }
   if (drawn) t.err << '\n';
-  // Complete only when the file holds the whole log and says so.
+  // Complete only when the file holds the whole log (or all that is new) and says so.
   return p.download.Complete() ? kExitOk : kExitFailed;
 }
 
-int RunDeleteLog(connection::CConnectionManager& manager, const std::vector<std::string>& args,
-                 Terminal& t) {
-  std::vector<std::string> words;
-  if (!Split(args, {"--yes", "--help"}, &words, t.err)) return kExitUsage;
-  if (Has(args, "--help")) {
-    t.out << "usage: " << kDeleteLogUsage << '\n' << kDeleteLogHelp;
-    return kExitOk;
-  }
-  if (!words.empty()) {
-    t.err << "unexpected argument: " << words.front() << '\n';
-    return kExitUsage;
-  }
-  if (!RequireConnection(manager, t.err)) return kExitFailed;
-  CliPage p(manager, t, Has(args, "--yes"));
+int RunDeleteLog(::cli::Call& call) {
+  if (!RequireConnection(call.manager, call.err())) return kExitFailed;
+  CliPage p(call.manager, call.messages);
   if (p.download.Create(&p.page) != 1) return kExitFailed;
   p.At(CDownload::kIdMode).SetSelection(CDownload::kDeleteOnly);
   if (p.download.StartDownload() != 1) return kExitFailed;
@@ -214,24 +127,93 @@ int RunDeleteLog(connection::CConnectionManager& manager, const std::vector<std:
   return p.download.RecordedNumber() == 0 ? kExitOk : kExitFailed;
 }
 
-int RunDatalogPages(const std::vector<std::string>& args, Terminal& t) {
-  if (Has(args, "--help")) {
-    t.out << "usage: " << kDatalogPagesUsage << '\n' << kDatalogPagesHelp;
+int RunDatalogPages(::cli::Call& call) {
+  const auto& words = call.args.Words();
+  if (words.empty()) {
+    call.out() << (DatalogPagesShown() ? "on" : "off") << '\n';
     return kExitOk;
   }
-  if (args.empty()) {
-    t.out << (DatalogPagesShown() ? "on" : "off") << '\n';
-    return kExitOk;
-  }
-  if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
-    t.err << "usage: " << kDatalogPagesUsage << '\n';
-    return kExitUsage;
-  }
-  if (!SetDatalogPagesShown(args[0] == "on")) {
-    t.err << "Failed to save the setting\n";
+  if (words[0] != "on" && words[0] != "off") return call.Usage("say on or off");
+  if (!SetDatalogPagesShown(words[0] == "on")) {
+    call.err() << "Failed to save the setting\n";
     return kExitFailed;
   }
   return kExitOk;
+}
+
+bool CheckDownload(const ::cli::Arguments& args, std::string* problem) {
+  if (args.Has("--new") && (args.Has("--resume") || args.Has("--delete"))) {
+    *problem = "--new goes with neither --resume nor --delete";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+::cli::Command LogInfoCommand() {
+  ::cli::Command command;
+  command.name = "log-info";
+  command.synopsis = "log-info [--json]";
+  command.help = "usage: " + command.synopsis + "\n" + kLogInfoHelp;
+  command.options = {{"--json"}};
+  command.needsReceiver = true;
+  command.run = RunLogInfo;
+  return command;
+}
+
+::cli::Command DownloadCommand() {
+  ::cli::Command command;
+  command.name = "download";
+  command.synopsis = "download FILE [--delete] [--yes] [--new | --resume]";
+  command.help = "usage: " + command.synopsis + "\n" + kDownloadHelp;
+  command.options = {{"--delete"}, {"--yes"}, {"--new"}, {"--resume"}};
+  command.check = CheckDownload;
+  command.words = {1, 1, "give one FILE to write", "give one FILE to write"};
+  command.needsReceiver = true;
+  // Ctrl-C is its Stop button: the file is finished.
+  command.interruptIsStop = true;
+  command.run = RunDownload;
+  return command;
+}
+
+::cli::Command DeleteLogCommand() {
+  ::cli::Command command;
+  command.name = "delete-log";
+  command.synopsis = "delete-log [--yes]";
+  command.help = "usage: " + command.synopsis + "\n" + kDeleteLogHelp;
+  command.options = {{"--yes"}};
+  command.needsReceiver = true;
+  command.run = RunDeleteLog;
+  return command;
+}
+
+::cli::Command DatalogPagesCommand() {
+  ::cli::Command command;
+  command.name = "datalog-pages";
+  command.synopsis = "datalog-pages [on|off]";
+  command.help = "usage: " + command.synopsis + "\n" + kDatalogPagesHelp;
+  command.words = {0, 1};
+  command.run = RunDatalogPages;
+  return command;
+}
+
+const std::vector<::cli::Command>& Commands() {
+  static const std::vector<::cli::Command> commands{
+      LogInfoCommand(), DownloadCommand(), DeleteLogCommand(), DatalogPagesCommand(), MapAppCommand(),
+      ConvertCommand(), PlotCommand(),     VirtualPairCommand(), FeedCommand()};
+  return commands;
+}
+
+std::string ProgressLine(uint32_t received, uint32_t recorded, double seconds, uint32_t from) {
+  const int percent = recorded ? int(std::min<uint64_t>(100, uint64_t(received) * 100 / recorded)) : 100;
+  constexpr int kWidth = 30;
+  std::string bar(size_t(percent * kWidth / 100), '#');
+  bar.resize(kWidth, '.');
+  char line[160];
+  std::snprintf(line, sizeof line, "[%s] %u/%u records %3d %%  ", bar.c_str(), received, recorded,
+                percent);
+  return line + PaceText(received > from ? received - from : 0, (long long)recorded - received, seconds);
 }
 
 }  // namespace datalog::cli

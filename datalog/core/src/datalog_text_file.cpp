@@ -161,9 +161,23 @@ bool DatalogTextFile::WriteHeader(const std::tm& t, const std::string& deviceNam
   return true;
 }
 
+bool DatalogTextFile::WriteHeaderText(const std::string& header, long long countLineAt,
+                                      int countWidth) {
+  if (fd_ < 0 || countLineAt < 0 || (unsigned long long)countLineAt >= header.size()) return false;
+  const long long at = fileEnd_ + (long long)held_.size() + countLineAt;
+  if (!Put(header) || !Flush()) return false;
+  countLineAt_ = at;
+  countWidth_ = countWidth;
+  wholeEnd_ = fileEnd_;
+  return true;
+}
+
 bool DatalogTextFile::WriteRecord(uint32_t number, const DatalogRecord& record) {
+  return WriteRecordText(FormatRecordBlock(number, record));
+}
+
+bool DatalogTextFile::WriteRecordText(const std::string& block) {
   if (fd_ < 0 || failed_) return false;
-  const std::string block = FormatRecordBlock(number, record);
   recordEnds_.push_back(fileEnd_ + (long long)(held_.size() + block.size()));
   return Put(block);
 }

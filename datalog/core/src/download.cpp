@@ -3,12 +3,14 @@
 #include <datalog/download_texts.h>
 #include <datalog/last_file.h>
 
+#include <connection/device_name.h>
 #include <connection/connection_manager.h>
 #include <link/cmd_msg.h>
 #include <plat/trace.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -61,7 +63,24 @@ std::string WithTxtExtension(const std::string& path) {
   return path + ".txt";
 }
 
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+std::string PaceText(uint32_t done, long long left, double seconds) {
+  const double rate = seconds > 0 ? done / seconds : 0.0;
+  char time[32] = "--:--";
+  if (rate > 0 && left >= 0) {
+    const long s = long(left / rate + 0.5);
+    std::snprintf(time, sizeof time, "%02ld:%02ld", s / 60, s % 60);
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "%.1f rec/s  %s left", rate, time);
+  return line;
+}
 
 // What the page and the job share while the job runs on the link's owner.
 // The job keeps it alive; the page lets go of it when its window goes.
@@ -70,6 +89,7 @@ struct CDownload::Transfer {
   std::atomic<bool> stop{false};
   std::atomic<bool> writerDone{false};
   uint32_t previousBaud = kTransferBaud;
+  DownloadPlan::Kind planKind = DownloadPlan::kWhole;
   bool published = false;     // the file was put in place
   DownloadOutcome outcome;    // the job's, once it has ended
   int switchFailedPort = 0;   // the port could not be set to the transfer speed
@@ -106,17 +126,17 @@ struct CDownload::Transfer {
 const std::vector<int>& CDownload::ControlIds() {
   static const std::vector<int> ids = {kIdMode,     kIdFileName,  kIdBrowse,       kIdProgress,
                                        kIdPercent,  kIdRecorded,  kIdRemaining,    kIdProcessAfter,
-                                       kIdStart,    kIdStop};
+                                       kIdStart,    kIdStop,      kIdPace};
   return ids;
 }
 
 CDownload::CDownload(connection::CConnectionManager& manager, page::IUiPoster& poster,
                      IWaitDialog& wait)
-    : manager_(manager), poster_(poster), wait_(wait), clock_(LocalNow) {}
+    : manager_(manager), poster_(poster), wait_(wait), clock_(LocalNow), steady_(SteadySeconds) {}
 
 CDownload::~CDownload() { LetGo(); }
 
-void CDownload::Show(const char* text, MessageKind kind) { ShowText(Tr(text), kind); }
+void CDownload::Show(const char* text, page::MessageKind kind) { ShowText(Tr(text), kind); }
 
 void CDownload::ShowText(const std::string& text, page::MessageKind kind) {
   if (page_) page_->Messages().Show(text, kind);
@@ -134,7 +154,8 @@ int CDownload::Create(IPage* page) {
                         {kIdBrowse, &browse_},     {kIdProgress, &progressBar_},
                         {kIdPercent, &percent_},   {kIdRecorded, &recordedText_},
                         {kIdRemaining, &remainingText_}, {kIdProcessAfter, &processAfter_},
-                        {kIdStart, &start_},       {kIdStop, &stop_}};
+                        {kIdStart, &start_},       {kIdStop, &stop_},
+                        {kIdPace, &pace_}};
   for (const Slot& slot : slots) {
     *slot.control = page->Control(slot.id);
     if (!*slot.control) return 0;
@@ -143,7 +164,7 @@ int CDownload::Create(IPage* page) {
   // The progress bar's range is 0..100 by construction of the page.
   while (mode_->Count() > 0) mode_->DeleteItem(0);
   for (const char* text : {kTextModeDownloadDelete, kTextModeDownloadOnly, kTextModeDeleteOnly,
-                           kTextModeQuery})
+                           kTextModeQuery, kTextModeDownloadNew})
     mode_->AddItem(Tr(text));
   return UpdateUI();
 }
@@ -197,7 +218,7 @@ int CDownload::SetFileName(const std::string& path) {
 
 int CDownload::ReadControls() {
   const int selection = mode_->Selection();
-  modeIndex_ = selection >= kDownloadDelete && selection <= kQueryInfo ? selection : kDownloadDelete;
+  modeIndex_ = selection >= kDownloadDelete && selection <= kDownloadNew ? selection : kDownloadDelete;
   fileNameText_ = fileName_->Text();
   processAfterFlag_ = processAfter_->Checked();
   return 1;
@@ -227,16 +248,16 @@ int CDownload::StartDownload() {
 
 int CDownload::Queried(uint32_t result, uint32_t records, float share) {
   if (result != kResultOk) {
-    Show(kTextInfoFailed, MessageKind::kError);
+    Show(kTextInfoFailed, page::MessageKind::kError);
     return 0;
   }
   recorded_ = records;
   remaining_ = share;
   countsOf_ = manager_.ConnectionSerial();
   if (recorded_ == 0)
-    Show(kTextNoDataRecord, MessageKind::kInformation);
+    Show(kTextNoDataRecord, page::MessageKind::kWarning);  // nothing to download
   else if (modeIndex_ == kQueryInfo)
-    Show(kTextSuccessful, MessageKind::kInformation);
+    Show(kTextSuccessful, page::MessageKind::kInformation);
   UpdateUI();
   if (recorded_ == 0) return 1;
   switch (modeIndex_) {
@@ -244,6 +265,9 @@ int CDownload::Queried(uint32_t result, uint32_t records, float share) {
       deleteAfter_ = true;
       return StartTransfer();
     case kDownloadOnly:
+      deleteAfter_ = false;
+      return StartTransfer();
+    case kDownloadNew:
       deleteAfter_ = false;
       return StartTransfer();
     case kDeleteOnly:
@@ -256,30 +280,39 @@ int CDownload::Queried(uint32_t result, uint32_t records, float share) {
 int CDownload::StartTransfer() {
   const std::tm now = clock_();
   if (fileNameText_.empty()) {
-    Show(kTextInputFileName, MessageKind::kWarning);
+    Show(kTextInputFileName, page::MessageKind::kWarning);
     return 0;
   }
   // A typed name gets its extension as a chosen one does.
   fileNameText_ = WithTxtExtension(fileNameText_);
   fileName_->SetText(fileNameText_);
+  DownloadPlan plan;
+  if (!PlanTransfer(&plan)) return 0;
   auto transfer = std::make_shared<Transfer>();
   transfer->poster = &poster_;
+  transfer->planKind = plan.kind;
   if (!transfer->file.Open(fileNameText_)) {
-    Show(kTextOpenFileFailed, MessageKind::kError);
+    Show(kTextOpenFileFailed, page::MessageKind::kError);
     return 0;
   }
   SetLastDatalogFileName(fileNameText_);
-  if (!transfer->file.WriteHeader(now, manager_.DeviceName(), recorded_)) {
+  startTime_ = FingerprintTime(now);
+  // A resumed file keeps its own header: the job writes it.
+  if (plan.kind != DownloadPlan::kResume && !transfer->file.WriteHeader(now, manager_.DeviceName(), recorded_)) {
     const int error = transfer->file.WriteError();
     transfer->file.Close();
     if (error)
       ShowText(FillIn(Tr(kTextWriteFailedBecause), {std::strerror(error)}), page::MessageKind::kError);
     else
-      Show(kTextOpenFileFailed, MessageKind::kError);
+      Show(kTextOpenFileFailed, page::MessageKind::kError);
     return 0;
   }
 
   outcome_ = {};
+  planKind_ = plan.kind;
+  paceStarted_ = false;
+  paceText_.clear();
+  if (pace_) pace_->SetText("");
   progress_ = 0;
   stopped_ = false;
   manager_.SetDownloadActive(true);
@@ -291,6 +324,17 @@ int CDownload::StartTransfer() {
   events.progress = [this, t](int percent, uint32_t received) {
     t->Post([this, percent, received] {
       if (!DownloadProgress(percent)) plat::Trace("m_Download.DownloadProgress Error");
+      // The pace counts from the first record of this transfer, wherever in
+      // the log it starts.
+      const double now = steady_();
+      if (!paceStarted_) {
+        paceStarted_ = true;
+        paceStart_ = now;
+        paceFrom_ = received;
+      } else {
+        paceText_ = PaceText(received - paceFrom_, (long long)recorded_ - received, now - paceStart_);
+        if (pace_) pace_->SetText(paceText_);
+      }
       if (progressObserver_) progressObserver_(percent, received);
     });
   };
@@ -307,7 +351,8 @@ int CDownload::StartTransfer() {
   // the battery poll and the pages' commands wait their turn.
   connection::CConnectionManager& manager = manager_;
   manager_.Owner().Post([this, &manager, transfer, events = std::move(events),
-                         firmware = manager_.FirmwareVersion(), recorded = recorded_] {
+                         firmware = manager_.FirmwareVersion(), recorded = recorded_,
+                         plan = std::move(plan)]() mutable {
     FramedLink& link = manager.Link();
     DownloadOutcome out;
     if (link.BaudRate() < kTransferBaud) {
@@ -319,7 +364,8 @@ int CDownload::StartTransfer() {
         transfer->previousBaud = baud;
     }
     if (transfer->switchFailedPort == 0) {
-      DownloadJob job(manager.m_CMDMsg, firmware, recorded, transfer->file, transfer->stop, events);
+      DownloadJob job(manager.m_CMDMsg, firmware, recorded, transfer->file, transfer->stop, events,
+                      std::move(plan));
       out = job.Run(nullptr);
       EndFile(*transfer, &out);
     } else {
@@ -366,7 +412,10 @@ void CDownload::EndFile(Transfer& transfer, DownloadOutcome* outcome) {
   if (!closed) plat::Trace("CDownload: close file error");
   // A file that did not reach the disk whole is not a complete download:
   // the receiver's log must then stay where it is.
-  if (!trailer || !closed) {
+  // New records asked for and none there: no file is the right outcome.
+  const bool nothingNew = transfer.planKind == DownloadPlan::kNew && outcome->complete && !outcome->mismatch &&
+                          outcome->written == 0 && !transfer.published;
+  if ((!trailer && !nothingNew) || !closed) {
     outcome->complete = false;
     if (!outcome->writeError) outcome->writeError = transfer.file.WriteError();
   }
@@ -374,11 +423,30 @@ void CDownload::EndFile(Transfer& transfer, DownloadOutcome* outcome) {
 
 void CDownload::ShowOutcome() {
   using page::MessageKind;
-  if (outcome_.complete) {
-    ShowText(Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)), MessageKind::kInformation);
+  if (outcome_.refused) {
+    const std::string text =
+        outcome_.differsAt == 0
+            ? FillIn(Tr(kTextResumeLogShorter), {fileNameText_})
+            : FillIn(Tr(kTextResumeLogChanged), {fileNameText_, std::to_string(outcome_.differsAt)});
+    ShowText(text, MessageKind::kWarning);
     return;
   }
-  std::string text;
+  // Why a download of new records read the whole log, in one line first.
+  std::string note = planNote_;
+  if (outcome_.mismatch)
+    note = outcome_.differsAt == 0 ? Tr(kTextNewShorter)
+                                   : FillIn(Tr(kTextNewDiffers), {std::to_string(outcome_.differsAt)});
+  if (!note.empty()) note += "\n";
+  if (outcome_.complete && planKind_ == DownloadPlan::kNew && !outcome_.mismatch &&
+      outcome_.written == 0 && fingerprint_) {
+    ShowText(note + FillIn(Tr(kTextNoNewRecords), {fingerprint_->when}), MessageKind::kInformation);
+    return;
+  }
+  if (outcome_.complete) {
+    ShowText(note + Printf(Tr(kTextDownloaded).c_str(), int(outcome_.written)), MessageKind::kInformation);
+    return;
+  }
+  std::string text = note;
   if (outcome_.writeError) text = FillIn(Tr(kTextWriteFailedBecause), {std::strerror(outcome_.writeError)}) + "\n";
   if (!published_) {
     text += FillIn(Tr(kTextDownloadNothing), {fileNameText_});
@@ -406,16 +474,17 @@ int CDownload::DownloadThreadExit() {
   std::shared_ptr<Transfer> transfer = std::move(transfer_);
   transfer_.reset();
   if (transfer->switchFailedPort != 0) {
-    ShowText(connection::FailedToOpenText(transfer->switchFailedPort), MessageKind::kError);
+    ShowText(connection::FailedToOpenText(transfer->switchFailedPort), page::MessageKind::kError);
     ApplyEnableRules();
     return 0;
   }
   int result = 1;
   if (transfer->restoreFailedPort != 0) {
-    ShowText(connection::FailedToOpenText(transfer->restoreFailedPort), MessageKind::kError);
+    ShowText(connection::FailedToOpenText(transfer->restoreFailedPort), page::MessageKind::kError);
     result = 0;
   }
   published_ = transfer->published;
+  SaveFingerprintAfter();
   if (outcome_.complete && deleteAfter_ && !stopped_) Delete();
   // The page shows the download over before the closing message: behind
   // the box nothing looks as if it still ran.
@@ -440,13 +509,19 @@ int CDownload::Delete() {
 
 int CDownload::Deleted(uint32_t result) {
   if (result != kResultOk) {
-    if (modeIndex_ == kDeleteOnly) Show(kTextDeleteFailed, MessageKind::kError);
+    if (modeIndex_ == kDeleteOnly) Show(kTextDeleteFailed, page::MessageKind::kError);
     return 0;
   }
   recorded_ = 0;
   remaining_ = 1.0f;
+  // An empty log: at the next download of new data everything is new.
+  LogFingerprint empty;
+  empty.deviceName = manager_.DeviceName();
+  empty.firmware = manager_.FirmwareVersion();
+  empty.when = FingerprintTime(clock_());
+  if (!SaveFingerprint(empty)) plat::Trace("CDownload: fingerprint not saved");
   if (page_) ShowCounts();
-  if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful, MessageKind::kInformation);
+  if (modeIndex_ == kDeleteOnly) Show(kTextSuccessful, page::MessageKind::kInformation);
   return 1;
 }
 
@@ -471,13 +546,14 @@ void CDownload::StopAndWait() {
   // The end was not posted to the page: its counts are taken here.
   outcome_ = transfer->outcome;
   published_ = transfer->published;
+  SaveFingerprintAfter();
 }
 
 bool CDownload::Downloading() const { return manager_.DownloadActive() || JobRunning(); }
 
 bool CDownload::CanLeavePage() {
-  if (!Downloading()) return true;
-  Show(kTextStopFirst, MessageKind::kWarning);
+  if (!manager_.DownloadActive() && !JobRunning()) return true;
+  Show(kTextStopFirst, page::MessageKind::kWarning);
   return false;
 }
 

@@ -93,6 +93,10 @@ CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* p
   page_->bar = bar;
   page_->progress = std::make_unique<ProgressControl>(bar);
   qt.Add(D::kIdPercent, percent);
+  // Records per second and the time left of a running transfer.
+  auto* pace = new QLabel;
+  grid->addWidget(pace, 2, 3);
+  qt.Add(D::kIdPace, pace);
 
   auto* recorded = new QLabel;  // blank until the receiver is asked
   auto* remaining = new QLabel;

@@ -70,10 +70,6 @@ Position, Satelliten und Zeit bis zur ersten Positionsbestimmung.</translation>
         <translation>Merrow</translation>
     </message>
     <message>
-        <source>The port that Port Reset opens; ports that exist are in bold</source>
-        <translation>Der Port, den „Port neu öffnen“ öffnet; vorhandene Ports sind fett</translation>
-    </message>
-    <message>
         <source>The port&apos;s line rate</source>
         <translation>Die Baudrate des Ports</translation>
     </message>
@@ -200,6 +196,38 @@ Position, Satelliten und Zeit bis zur ersten Positionsbestimmung.</translation>
     <message>
         <source>Pause</source>
         <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Network...</source>
+        <translation>Netzwerk...</translation>
+    </message>
+    <message>
+        <source>The port or network source that Port Reset opens; ports that exist are in bold</source>
+        <translation>Der Port oder die Netzwerkquelle, die „Port neu öffnen“ öffnet; vorhandene Ports sind fett</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 gestört</translation>
+    </message>
+    <message>
+        <source>Not connected; merrow tries again every %1 s</source>
+        <translation>Nicht verbunden; merrow versucht es alle %1 s erneut</translation>
+    </message>
+    <message>
+        <source>Network Source</source>
+        <translation>Netzwerkquelle</translation>
+    </message>
+    <message>
+        <source>An NMEA or SiRF stream, tcp://HOST:PORT, or a receiver gpsd shares, gpsd://HOST[:PORT]:</source>
+        <translation>Ein NMEA- oder SiRF-Datenstrom, tcp://HOST:PORT, oder ein Empfänger, den gpsd teilt, gpsd://HOST[:PORT]:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not tcp://HOST:PORT or gpsd://HOST[:PORT].</source>
+        <translation>„%1“ ist weder tcp://HOST:PORT noch gpsd://HOST[:PORT].</translation>
+    </message>
+    <message>
+        <source>gpsd shares the receiver: it takes no resets from here</source>
+        <translation>gpsd teilt den Empfänger: Neustarts nimmt er von hier nicht an</translation>
     </message>
 </context>
 <context>

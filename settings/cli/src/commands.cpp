@@ -1,14 +1,12 @@
 #include <settings/cli_commands.h>
 
+#include "command_rows.h"
+
 namespace settings::cli {
 
-const std::vector<Command>& Commands() {
-  static const std::vector<Command> commands{
-      {"nav", kNavUsage, RunNavCommand},
-      {"power", kPowerUsage, RunPowerCommand},
-      {"datalog-settings", kDatalogSettingsUsage, RunDatalogSettingsCommand},
-      {"password", kPasswordUsage, RunPasswordCommand},
-  };
+const std::vector<::cli::Command>& Commands() {
+  static const std::vector<::cli::Command> commands{NavCommand(), PowerCommand(), DatalogSettingsCommand(),
+                                                    PasswordCommand()};
   return commands;
 }
 

@@ -1,5 +1,5 @@
 // datalog-settings: the Datalog page from the command line.
-#include <settings/cli_commands.h>
+#include "command_rows.h"
 
 #include <connection/connection_manager.h>
 #include <settings/datalogger_param.h>
@@ -7,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli_support.h"
+#include "page_hand.h"
 
 namespace settings::cli {
 namespace {
@@ -59,29 +59,19 @@ bool ApplyTime(PageHand& hand, const std::string& value, std::ostream& err) {
   return true;
 }
 
-}  // namespace
-
-int RunDatalogSettingsCommand(connection::CConnectionManager& manager, const std::vector<std::string>& args,
-                              std::ostream& out, std::ostream& err, std::istream& in) {
-  Options options;
-  if (!options.Parse(args,
-                     {{"--log", true}, {"--distance", true}, {"--time", true}, {"--speed", true},
-                      {"--when-full", true}, {"--help", false}},
-                     err))
-    return kExitUsage;
-  if (options.Has("--help")) {
-    out << "usage: " << kDatalogSettingsUsage << '\n' << kHelp;
-    return kExitOk;
-  }
+int RunDatalogSettings(::cli::Call& call) {
+  const ::cli::Arguments& options = call.args;
+  connection::CConnectionManager& manager = call.manager;
+  std::ostream& out = call.out();
+  std::ostream& err = call.err();
   if (!RequireConnection(manager, err)) return kExitFailed;
 
-  TerminalMessages messages(out, err, in, false);
-  page::MemoryPage page(D::ControlIds(), messages);
+  page::MemoryPage page(D::ControlIds(), call.messages);
   PageHand hand(page, err);
   CDataLoggerParam log(manager);
   log.LoadParams();
   if (!TraceFailure(log.Create(&page), "m_DataLoggerParam.Create")) return kExitFailed;
-  if (!options.AnyBesides({})) {
+  if (!options.AnyOptionBesides({})) {
     PrintDatalog(hand, out);
     return kExitOk;
   }
@@ -124,7 +114,22 @@ int RunDatalogSettingsCommand(connection::CConnectionManager& manager, const std
 
   if (!hand.CanPressOk(D::kIdOk, manager)) return kExitFailed;
   TraceFailure(log.Set(), "m_DataLoggerParam.Set");
-  return messages.Succeeded() ? kExitOk : kExitFailed;
+  return call.messages.Succeeded() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+::cli::Command DatalogSettingsCommand() {
+  ::cli::Command command;
+  command.name = "datalog-settings";
+  command.synopsis = 
+      "datalog-settings [--log on|off] [--distance off|10-100000] [--time off|D:H:M:S] "
+      "[--speed off|1-999] [--when-full overwrite|stop]";
+  command.help = "usage: " + command.synopsis + "\n" + kHelp;
+  command.options = {{"--log", true}, {"--distance", true}, {"--time", true}, {"--speed", true}, {"--when-full", true}};
+  command.needsReceiver = true;
+  command.run = RunDatalogSettings;
+  return command;
 }
 
 }  // namespace settings::cli

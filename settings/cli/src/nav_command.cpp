@@ -1,5 +1,5 @@
 // nav: the Navigation page from the command line.
-#include <settings/cli_commands.h>
+#include "command_rows.h"
 
 #include <connection/connection_manager.h>
 #include <settings/nav_param.h>
@@ -8,7 +8,7 @@
 #include <cctype>
 #include <ostream>
 
-#include "cli_support.h"
+#include "page_hand.h"
 
 namespace settings::cli {
 namespace {
@@ -54,26 +54,14 @@ bool ApplyDop(PageHand& hand, CNavParam& nav, const std::string& value) {
   return hand.Pick(CNavParam::kIdDopValue, value.substr(equals + 1), "--dop");
 }
 
-}  // namespace
-
-int RunNavCommand(connection::CConnectionManager& manager, const std::vector<std::string>& args,
-                  std::ostream& out, std::ostream& err, std::istream& in) {
-  Options options;
-  if (!options.Parse(args,
-                     {{"--protocol", true}, {"--gga", true}, {"--gll", true}, {"--gsa", true},
-                      {"--gsv", true}, {"--rmc", true}, {"--vtg", true}, {"--degraded", true},
-                      {"--elevation", true}, {"--dop", true}, {"--sbas", true}, {"--default", false},
-                      {"--yes", false}, {"--help", false}},
-                     err))
-    return kExitUsage;
-  if (options.Has("--help")) {
-    out << "usage: " << kNavUsage << '\n' << kHelp;
-    return kExitOk;
-  }
+int RunNav(::cli::Call& call) {
+  const ::cli::Arguments& options = call.args;
+  connection::CConnectionManager& manager = call.manager;
+  std::ostream& out = call.out();
+  std::ostream& err = call.err();
   if (!RequireConnection(manager, err)) return kExitFailed;
 
-  TerminalMessages messages(out, err, in, options.Has("--yes"));
-  page::MemoryPage page(CNavParam::ControlIds(), messages);
+  page::MemoryPage page(CNavParam::ControlIds(), call.messages);
   PageHand hand(page, err);
   CNavParam nav(manager);
   nav.LoadParams();
@@ -82,7 +70,7 @@ int RunNavCommand(connection::CConnectionManager& manager, const std::vector<std
     TraceFailure(nav.DefaultValue(), "m_NavParam.DefaultValue");
     TraceFailure(nav.UpdateUI(), "m_NavParam.UpdateUI");
   }
-  if (!options.AnyBesides({"--yes", "--default"}) && !options.Has("--default")) {
+  if (!options.AnyOptionBesides({"--yes", "--default"}) && !options.Has("--default")) {
     PrintNav(hand, out);
     return kExitOk;
   }
@@ -129,7 +117,25 @@ int RunNavCommand(connection::CConnectionManager& manager, const std::vector<std
 
   if (!hand.CanPressOk(CNavParam::kIdOk, manager)) return kExitFailed;
   TraceFailure(nav.Set(), "m_NavParam.Set");
-  return messages.Succeeded() ? kExitOk : kExitFailed;
+  return call.messages.Succeeded() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+::cli::Command NavCommand() {
+  ::cli::Command command;
+  command.name = "nav";
+  command.synopsis =
+      "nav [--protocol nmea|sirf] [--gga|--gll|--gsa|--gsv|--rmc|--vtg 0-5] [--degraded on|off] "
+      "[--elevation 0-90] [--dop pdop|hdop|gdop[=1-50]|disabled] [--sbas on|off] [--default] [--yes]";
+  command.help = "usage: " + command.synopsis + "\n" + kHelp;
+  command.options = {{"--protocol", true}, {"--gga", true},       {"--gll", true}, {"--gsa", true},
+                     {"--gsv", true},      {"--rmc", true},       {"--vtg", true}, {"--degraded", true},
+                     {"--elevation", true}, {"--dop", true},      {"--sbas", true}, {"--default"},
+                     {"--yes"}};
+  command.needsReceiver = true;
+  command.run = RunNav;
+  return command;
 }
 
 }  // namespace settings::cli

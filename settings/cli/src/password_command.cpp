@@ -1,12 +1,12 @@
 // password: the Change Password dialog from the command line.
-#include <settings/cli_commands.h>
+#include "command_rows.h"
 
 #include <connection/connection_manager.h>
 #include <settings/set_password.h>
 
 #include <ostream>
 
-#include "cli_support.h"
+#include "page_hand.h"
 
 namespace settings::cli {
 namespace {
@@ -20,25 +20,18 @@ constexpr char kHelp[] =
     "  --new DDDD           the new password, four digits (with --protect on)\n"
     "  --confirm DDDD       the same four digits again; when left out, --new is taken\n";
 
-}  // namespace
-
-int RunPasswordCommand(connection::CConnectionManager& manager, const std::vector<std::string>& args,
-                       std::ostream& out, std::ostream& err, std::istream& in) {
-  Options options;
-  if (!options.Parse(args, {{"--protect", true}, {"--new", true}, {"--confirm", true}, {"--help", false}}, err))
-    return kExitUsage;
-  if (options.Has("--help")) {
-    out << "usage: " << kPasswordUsage << '\n' << kHelp;
-    return kExitOk;
-  }
+int RunPassword(::cli::Call& call) {
+  const ::cli::Arguments& options = call.args;
+  connection::CConnectionManager& manager = call.manager;
+  std::ostream& out = call.out();
+  std::ostream& err = call.err();
   if (!RequireConnection(manager, err)) return kExitFailed;
 
-  TerminalMessages messages(out, err, in, false);
-  page::MemoryPage page(S::ControlIds(), messages);
+  page::MemoryPage page(S::ControlIds(), call.messages);
   PageHand hand(page, err);
   CSetPassword password(manager);
   if (!TraceFailure(password.Create(&page), "m_SetPassword.Create")) return kExitFailed;
-  if (!options.AnyBesides({})) {
+  if (!options.AnyOptionBesides({})) {
     out << "Enable Password Protection: " << (hand[S::kIdEnableProtection].Checked() ? "on" : "off") << '\n';
     return kExitOk;
   }
@@ -62,7 +55,20 @@ int RunPasswordCommand(connection::CConnectionManager& manager, const std::vecto
   }
 
   TraceFailure(password.Set(), "m_SetPassword.Set");
-  return messages.Succeeded() ? kExitOk : kExitFailed;
+  return call.messages.Succeeded() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+::cli::Command PasswordCommand() {
+  ::cli::Command command;
+  command.name = "password";
+  command.synopsis = "password [--protect on|off] [--new DDDD] [--confirm DDDD]";
+  command.help = "usage: " + command.synopsis + "\n" + kHelp;
+  command.options = {{"--protect", true}, {"--new", true}, {"--confirm", true}};
+  command.needsReceiver = true;
+  command.run = RunPassword;
+  return command;
 }
 
 }  // namespace settings::cli

@@ -1,12 +1,12 @@
 // power: the Mode page from the command line.
-#include <settings/cli_commands.h>
+#include "command_rows.h"
 
 #include <connection/connection_manager.h>
 #include <settings/power_manager_param.h>
 
 #include <ostream>
 
-#include "cli_support.h"
+#include "page_hand.h"
 
 namespace settings::cli {
 namespace {
@@ -45,27 +45,19 @@ void PrintPower(PageHand& hand, std::ostream& out) {
   if (!hand[P::kIdMaxPerformance].Enabled()) out << "(power management is not available on this receiver)\n";
 }
 
-}  // namespace
-
-int RunPowerCommand(connection::CConnectionManager& manager, const std::vector<std::string>& args,
-                    std::ostream& out, std::ostream& err, std::istream& in) {
-  Options options;
-  if (!options.Parse(args, {{"--mode", true}, {"--update-rate", true}, {"--on-time", true}, {"--help", false}},
-                     err))
-    return kExitUsage;
-  if (options.Has("--help")) {
-    out << "usage: " << kPowerUsage << '\n' << kHelp;
-    return kExitOk;
-  }
+int RunPower(::cli::Call& call) {
+  const ::cli::Arguments& options = call.args;
+  connection::CConnectionManager& manager = call.manager;
+  std::ostream& out = call.out();
+  std::ostream& err = call.err();
   if (!RequireConnection(manager, err)) return kExitFailed;
 
-  TerminalMessages messages(out, err, in, false);
-  page::MemoryPage page(P::ControlIds(), messages);
+  page::MemoryPage page(P::ControlIds(), call.messages);
   PageHand hand(page, err);
   CPowerManagerParam power(manager);
   power.LoadParams();
   if (!TraceFailure(power.Create(&page), "m_PowerManager.Create")) return kExitFailed;
-  if (!options.AnyBesides({})) {
+  if (!options.AnyOptionBesides({})) {
     PrintPower(hand, out);
     return kExitOk;
   }
@@ -91,7 +83,20 @@ int RunPowerCommand(connection::CConnectionManager& manager, const std::vector<s
 
   if (!hand.CanPressOk(P::kIdOk, manager)) return kExitFailed;
   TraceFailure(power.PMSet(), "m_PowerManager.PMSet");
-  return messages.Succeeded() ? kExitOk : kExitFailed;
+  return call.messages.Succeeded() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+::cli::Command PowerCommand() {
+  ::cli::Command command;
+  command.name = "power";
+  command.synopsis = "power [--mode max|battery|manual|intelligent] [--update-rate 1|2] [--on-time 200-900]";
+  command.help = "usage: " + command.synopsis + "\n" + kHelp;
+  command.options = {{"--mode", true}, {"--update-rate", true}, {"--on-time", true}};
+  command.needsReceiver = true;
+  command.run = RunPower;
+  return command;
 }
 
 }  // namespace settings::cli

@@ -13,6 +13,7 @@
 
 #include "../../platform/temp_root.h"
 #include "../datalog_text.h"
+#include "../../support/recording_messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,13 +34,6 @@ using datalog::ConnectToMapDialog;
 using M = datalog::CSendNMEAToMap;
 
 namespace {
-
-class Boxes : public page::IMessages {
- public:
-  void Show(const std::string& text, page::MessageKind) override { shown.push_back(text); }
-  bool Ask(const std::string&) override { return true; }
-  std::vector<std::string> shown;
-};
 
 template <typename W>
 W* Find(ConnectToMapDialog& dialog, int id) {
@@ -142,7 +136,7 @@ class ConnectToMapGui : public QObject {
  private:
   std::unique_ptr<TempRoot> root_;
   int master_ = -1, slave_ = -1;
-  Boxes boxes_;
+  RecordingMessages boxes_;
 };
 
 int main(int argc, char** argv) {

@@ -112,9 +112,9 @@ class DownloadPageTest : public QObject {
     const int downloadIndex = ui.sheet.Tabs()->currentIndex();
     ui.sheet.Tabs()->setCurrentIndex(0);
     QCOMPARE(ui.sheet.Tabs()->currentIndex(), downloadIndex);
-    QVERIFY(messages.shown.contains("Please stop download before changing page"));
+    QVERIFY(QTexts(messages.shown).contains("Please stop download before changing page"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(messages.shown.contains("Downloaded 1500 records"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(QTexts(messages.shown).contains("Downloaded 1500 records"), 120000);
     QVERIFY2(ticks > 50, qPrintable(QString::number(ticks)));
     QVERIFY(!ui.manager.DownloadActive());
     QVERIFY(!page->WaitDialog()->isVisible());
@@ -153,12 +153,12 @@ class DownloadPageTest : public QObject {
 
     // What is in front while the reason is on screen.
     QList<QWidget*> inFront;
-    messages.onShow = [&] { inFront << tabs->currentWidget(); };
+    messages.onShow = [&](const std::string&) { inFront << tabs->currentWidget(); };
     QSignalSpy changes(tabs, &QTabWidget::currentChanged);
     QTabBar* tabBar = tabs->tabBar();
     QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(0).center());
     QTest::keyClick(page->ControlWidget(CDownload::kIdStop), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(messages.shown.count("Please stop download before changing page"), 2);
+    QCOMPARE(QTexts(messages.shown).count("Please stop download before changing page"), 2);
     QCOMPARE(inFront, (QList<QWidget*>{downloadPage, downloadPage}));
     QCOMPARE(changes.count(), 0);
     QCOMPARE(tabs->currentWidget(), downloadPage);
@@ -169,7 +169,7 @@ class DownloadPageTest : public QObject {
     QTest::mouseClick(qobject_cast<QPushButton*>(page->ControlWidget(CDownload::kIdStop)),
                       Qt::LeftButton);
     // The user's Stop leaves part of the log in the file: its count, a warning.
-    QTRY_VERIFY_WITH_TIMEOUT(messages.shown.last().startsWith("Download is interrupted: "), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.shown.empty() && QTexts(messages.shown).last().startsWith("Download is interrupted: "), 60000);
     QCOMPARE(messages.kinds.back(), page::MessageKind::kWarning);
     messages.onShow = nullptr;
     QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(0).center());
@@ -200,12 +200,12 @@ class DownloadPageTest : public QObject {
     // The click only asks: it is back long before the receiver's time-outs.
     const qint64 clicked = clock.elapsed();
     QVERIFY2(clicked < 1000, qPrintable(QString::number(clicked)));
-    QTRY_VERIFY_WITH_TIMEOUT(messages.shown.contains("Failed to obtain datalog information"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QTexts(messages.shown).contains("Failed to obtain datalog information"), 30000);
     const qint64 waited = clock.elapsed();
     QVERIFY2(waited >= 5000, qPrintable(QString::number(waited)));  // three sends of 2 s
     // The window's thread went on turning all along: about one tick in 20 ms.
     QVERIFY2(ticks > waited / 20 / 4, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(waited)));
-    QCOMPARE(messages.shown.last(), QString("Failed to obtain datalog information"));
+    QCOMPARE(QTexts(messages.shown).last(), QString("Failed to obtain datalog information"));
     QVERIFY(!ui.manager.DownloadActive());
   }
 

@@ -10,11 +10,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
+#include <plat/registry.h>
+
 #include "../../platform/temp_root.h"
+#include "../tcp_server.h"
 #include "fake_prompt.h"
 #include <monitor/logic/language_choice.h>
+#include <monitor/startup.h>
 #include <monitor/ui/language.h>
 #include <monitor/ui/monitor_window.h>
 
@@ -76,6 +81,30 @@ TEST(MerrowLanguage, WindowSpeaksGermanWhileTheFileIsLoaded) {
   MonitorWindow english(prompt, options);
   EXPECT_EQ(english.findChild<QPushButton*>("action")->text(), "Action");
   EXPECT_TRUE(menu_texts(english).contains("Data Log..."));
+}
+
+// The texts the network source brought: the entry at the end of the port
+// list, and the indicator's word that merrow keeps trying a far end that
+// does not answer.
+TEST(MerrowLanguage, NetworkSourceSpeaksGerman) {
+  TempRoot root;
+  FakePrompt prompt;
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(monitor_test::unused_port());
+  ASSERT_TRUE(plat::RegKey::Create(kMonitorOptionsKey)->SetString(kNetworkSourceValue, url));
+  MonitorWindow::Options options;
+  options.startTimer = false;
+  Language german;
+  ASSERT_EQ(german.load("de", {MERROW_QM_DIR}), LanguageLoad::Loaded);
+  MonitorWindow w(prompt, options);
+  auto* ports = w.findChild<QComboBox*>("port");
+  EXPECT_EQ(ports->itemText(ports->count() - 1), "Netzwerk...");
+  w.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
+  w.tick();
+  auto* portState = w.findChild<QLabel*>("portState");
+  const QString whole = QString::fromStdString(url) + " gestört";
+  EXPECT_TRUE(portState->text() == whole || portState->toolTip().startsWith(whole)) << portState->text().toStdString();
+  EXPECT_TRUE(portState->toolTip().contains("alle 3 s")) << portState->toolTip().toStdString();
 }
 
 TEST(MerrowLanguage, LanguageWithoutAFileStaysEnglish) {

@@ -54,11 +54,10 @@ TEST(MonitorWindowNetwork, StoredGpsdSourceIsWatchedWithoutResets) {
         return !w.findChild<QLabel*>("latitude")->text().isEmpty();
       },
       10000));
-  // The name may be shortened to the indicator's room; the whole of it is
-  // in the list and the tooltip.
+  // The indicator has room for a source on the local network, so the user
+  // sees which one is watched.
   EXPECT_EQ(w.findChild<QComboBox*>("port")->currentText(), QString::fromStdString(url));
-  EXPECT_TRUE(portState->text() == QString::fromStdString(url) || portState->toolTip().startsWith(url.c_str()))
-      << portState->text().toStdString();
+  EXPECT_EQ(portState->text(), QString::fromStdString(url));
   EXPECT_FALSE(resets_enabled(w));
   EXPECT_EQ(w.findChild<QComboBox*>("actions")->currentIndex(), 0);
 
@@ -69,6 +68,29 @@ TEST(MonitorWindowNetwork, StoredGpsdSourceIsWatchedWithoutResets) {
   EXPECT_TRUE(resets_enabled(w));
   EXPECT_EQ(stored_source().kind, SourceKind::Port);
   ::close(peer);
+}
+
+// A source nobody answers: the indicator names it as failed and its tooltip
+// says that merrow keeps trying, so the user knows there is nothing to do
+// but wait for the far end (or enter another source).
+TEST(MonitorWindowNetwork, UnreachableSourceSaysItIsTriedAgain) {
+  TempRoot root;
+  merrow_test::FakePrompt prompt;
+  const std::string url = "tcp://127.0.0.1:" + std::to_string(monitor_test::unused_port());
+  ASSERT_TRUE(plat::RegKey::Create(kMonitorOptionsKey)->SetString(kNetworkSourceValue, url));
+
+  MonitorWindow::Options options;
+  options.startTimer = false;
+  MonitorWindow w(prompt, options);
+  w.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.link().is_open(); }, 10000));
+  w.tick();
+  auto* portState = w.findChild<QLabel*>("portState");
+  const QString whole = QString::fromStdString(url) + " failed";
+  EXPECT_TRUE(portState->text() == whole || portState->toolTip().startsWith(whole)) << portState->text().toStdString();
+  EXPECT_TRUE(portState->toolTip().contains("tries again every 3 s")) << portState->toolTip().toStdString();
+  EXPECT_TRUE(prompt.shown.isEmpty()) << "a network source never stops the start";
+  EXPECT_TRUE(resets_enabled(w)) << "a plain TCP stream takes commands once connected";
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ TEST(MerrowProgram, HelpPrintsTheUsageAndEnds) {
   const std::string usage = merrow::kMerrowUsage;
   EXPECT_EQ(usage.rfind("Usage: merrow", 0), 0u);
   EXPECT_NE(usage.find("ORLETTA_LANG"), std::string::npos);
+  // The network sources are entered in the window, but a user reading the
+  // usage should learn that they exist and how they are written.
+  EXPECT_NE(usage.find("tcp://HOST:PORT"), std::string::npos);
+  EXPECT_NE(usage.find("gpsd://HOST[:PORT]"), std::string::npos);
 }
 
 TEST(MerrowProgram, HelpIsNotTakenFromOtherWords) {

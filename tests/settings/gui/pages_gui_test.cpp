@@ -62,7 +62,8 @@ class SettingsPagesGui : public QObject {
   }
   void init() {
     rx_->receiver->ClearRecords();
-    messages_ = ScriptedMessages{};
+    messages_.Clear();
+    messages_.answer = true;
   }
 
   // A page whose template lacks a control of its logic would never attach.
@@ -268,7 +269,7 @@ class SettingsPagesGui : public QObject {
 
  private:
   std::unique_ptr<ConnectedReceiver> rx_;
-  ScriptedMessages messages_;
+  RecordingMessages messages_;
 };
 
 int main(int argc, char** argv) {

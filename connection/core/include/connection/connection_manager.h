@@ -95,9 +95,10 @@ class CConnectionManager {
   // Stores "ComPort" = port and takes it as comPort; shows "Failed to save
   // com port number" when the value cannot be written.
   int SaveComPort(uint32_t port);
-  // Stores "MapApp" = path and takes it as the map application path; 0 (and
-  // nothing changed) when the value cannot be written or the path is longer
-  // than kMapAppPathMax, which would not be read back whole.
+  // Stores "MapApp" = path, the map application the Connect to Map dialog
+  // starts, and takes it as mapAppPath; 0 (and nothing changed) when the
+  // value cannot be written or is longer than kMapAppPathMax, which would
+  // not be read back whole.
   int SaveMapAppPath(const std::string& path);
   // A connection attempt: the port opened, the login, the password question
   // and its check, the pages loaded; done(1) connected or done(0) on the

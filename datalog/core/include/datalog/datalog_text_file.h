@@ -46,8 +46,13 @@ class DatalogTextFile {
   // is written with its control characters as "?", so that it stays one
   // line. The header goes to the file at once: false when it cannot.
   bool WriteHeader(const std::tm& localTime, const std::string& deviceName, uint32_t recorded);
+  // The header of an earlier file of this download (a resumed one), whose
+  // count line starts at `countLineAt` with `countWidth` digits.
+  bool WriteHeaderText(const std::string& header, long long countLineAt, int countWidth);
   // False when the record, or an earlier one still held, cannot be written.
   bool WriteRecord(uint32_t number, const DatalogRecord& record);
+  // A record block as an earlier file of this download holds it.
+  bool WriteRecordText(const std::string& block);
   // Puts the new file in place of the old one (the records written so far
   // are flushed first). False when that fails.
   bool Publish();

@@ -11,11 +11,13 @@
 #include <page/page_controls.h>
 #include <page/ui_poster.h>
 #include <datalog/download_job.h>
+#include <datalog/log_fingerprint.h>
 
 #include <atomic>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ class IWaitDialog {
 
 inline constexpr uint32_t kTransferBaud = 57600;
 
+// "92.9 rec/s  07:36 left": the records per second of `done` records in
+// `seconds`, and the time the `left` ones take at that rate ("--:--" until
+// there is a rate, and when more came than were announced: `left` below 0).
+std::string PaceText(uint32_t done, long long left, double seconds);
+
 class CDownload {
  public:
   enum ControlId : int {
@@ -53,8 +60,18 @@ class CDownload {
     kIdProcessAfter = 1043,
     kIdStart = 1044,
     kIdStop = 1045,
+    kIdPace = 1016,  // records per second and time left, beside the progress bar
   };
-  enum Mode : int { kDownloadDelete = 0, kDownloadOnly = 1, kDeleteOnly = 2, kQueryInfo = 3 };
+  enum Mode : int {
+    kDownloadDelete = 0,
+    kDownloadOnly = 1,
+    kDeleteOnly = 2,
+    kQueryInfo = 3,
+    kDownloadNew = 4,  // only the records since the last complete download
+  };
+  // What Start does with a chosen file that is an interrupted download of
+  // the connected receiver.
+  enum ResumeChoice { kAskResume, kAlwaysResume, kNeverResume };
 
   static const std::vector<int>& ControlIds();
 
@@ -97,6 +114,10 @@ class CDownload {
   }
   // The PC's local time for the file header.
   void SetClock(std::function<std::tm()> clock) { clock_ = std::move(clock); }
+  // Seconds on a steady clock, for the transfer's pace.
+  void SetSteadyClock(std::function<double()> clock) { steady_ = std::move(clock); }
+  // kAskResume by default; kAlwaysResume refuses any file it cannot continue.
+  void SetResumeChoice(ResumeChoice choice) { resumeChoice_ = choice; }
 
   // ---- State ----
   // From Start until the job's end was handled (or the job was let go).
@@ -109,6 +130,9 @@ class CDownload {
   uint32_t Written() const { return outcome_.written; }
   bool Complete() const { return outcome_.complete; }
   int Progress() const { return progress_; }
+  const DownloadOutcome& Outcome() const { return outcome_; }
+  // The pace of the running transfer, as the page shows it.
+  const std::string& PaceLine() const { return paceText_; }
 
  private:
   struct Transfer;
@@ -116,14 +140,17 @@ class CDownload {
   // The query's result, on the page's thread: goes on with the mode.
   int Queried(uint32_t result, uint32_t records, float share);
   int StartTransfer();
+  // The plan of a download: a resumed file, only new records, or the whole
+  // log. False when Start must end here (a refused resume, nothing to do).
+  bool PlanTransfer(DownloadPlan* plan);
+  void SaveFingerprintAfter();
   int Delete();
   void ApplyEnableRules();
   int Deleted(uint32_t result);
   void ShowCounts();
-  // Failures of the receiver, the port or the disk are errors, refused
-  // entries warnings, results information.
-  void Show(const char* text, MessageKind kind);
-  void ShowText(const std::string& text, MessageKind kind);
+  // The page's message boxes, each with the icon of its nature.
+  void Show(const char* text, page::MessageKind kind);
+  void ShowText(const std::string& text, page::MessageKind kind);
   // The closing message: the count of a complete download, or what was
   // written of an interrupted one, and why.
   void ShowOutcome();
@@ -146,6 +173,7 @@ class CDownload {
   IControl* processAfter_ = nullptr;
   IControl* start_ = nullptr;
   IControl* stop_ = nullptr;
+  IControl* pace_ = nullptr;
 
   int modeIndex_ = kDownloadDelete;
   std::string fileNameText_;
@@ -166,6 +194,16 @@ class CDownload {
   std::function<bool()> showProcessing_;
   std::function<void(int, uint32_t)> progressObserver_;
   std::function<std::tm()> clock_;
+  std::function<double()> steady_;
+  ResumeChoice resumeChoice_ = kAskResume;
+  DownloadPlan::Kind planKind_ = DownloadPlan::kWhole;
+  std::string planNote_;      // why a download of new records read the whole log
+  std::optional<LogFingerprint> fingerprint_;
+  std::string startTime_;     // the PC's time at Start, for the fingerprint
+  std::string paceText_;
+  double paceStart_ = 0;
+  uint32_t paceFrom_ = 0;
+  bool paceStarted_ = false;
 };
 
 }  // namespace datalog

@@ -19,6 +19,35 @@ inline constexpr const char* kTextModeDownloadDelete = QT_TRANSLATE_NOOP("Datalo
 inline constexpr const char* kTextModeDownloadOnly = QT_TRANSLATE_NOOP("Datalog", "Download only");
 inline constexpr const char* kTextModeDeleteOnly = QT_TRANSLATE_NOOP("Datalog", "Delete only");
 inline constexpr const char* kTextModeQuery = QT_TRANSLATE_NOOP("Datalog", "Query datalog info");
+inline constexpr const char* kTextModeDownloadNew = QT_TRANSLATE_NOOP("Datalog", "Download new data");
+// %1: the PC's date and time of the last complete download.
+inline constexpr const char* kTextNoNewRecords = QT_TRANSLATE_NOOP("Datalog", "No new records since %1");
+// Why a download of new data read the whole log (one line each).
+inline constexpr const char* kTextNewNoEarlier =
+    QT_TRANSLATE_NOOP("Datalog", "No earlier download from this receiver is known: the whole log is read");
+inline constexpr const char* kTextNewFirmware =
+    QT_TRANSLATE_NOOP("Datalog", "The receiver's firmware changed since the last download: the whole log is read");
+inline constexpr const char* kTextNewShorter =
+    QT_TRANSLATE_NOOP("Datalog", "The log is shorter than at the last download: the whole log was read");
+// %1: the record that differs.
+inline constexpr const char* kTextNewDiffers =
+    QT_TRANSLATE_NOOP("Datalog", "Record %1 differs from the last download: the whole log was read");
+// %1 the records in the file, %2 the records the receiver holds.
+inline constexpr const char* kTextResumeAsk =
+    QT_TRANSLATE_NOOP("Datalog", "Resume the interrupted download (%1 of %2 records)?");
+// %1: the file. The resume is refused and the file left as it was.
+inline constexpr const char* kTextResumeNotInterrupted =
+    QT_TRANSLATE_NOOP("Datalog", "%1 is no interrupted download: it is left as it was");
+inline constexpr const char* kTextResumeEdited =
+    QT_TRANSLATE_NOOP("Datalog", "%1 was changed after its download (record %2): it is left as it was");
+// %2: the receiver named in the file.
+inline constexpr const char* kTextResumeOtherReceiver =
+    QT_TRANSLATE_NOOP("Datalog", "%1 is a download from another receiver (%2): it is left as it was");
+// %2: the record that differs.
+inline constexpr const char* kTextResumeLogChanged = QT_TRANSLATE_NOOP(
+    "Datalog", "The receiver's log is not the one in %1 (record %2 differs): it is left as it was");
+inline constexpr const char* kTextResumeLogShorter = QT_TRANSLATE_NOOP(
+    "Datalog", "The receiver's log is shorter than %1: it is left as it was");
 
 inline constexpr const char* kTextInfoFailed =
     QT_TRANSLATE_NOOP("Datalog", "Failed to obtain datalog information");

@@ -14,6 +14,16 @@ inline constexpr char kMerrowUsage[] =
     "values, fix state and a sky view. Its Tools button holds the TTFF test, the\n"
     "receiver and NMEA configuration and the Data Log.\n"
     "\n"
+    "It also watches a receiver over the network: \"Network...\" at the end of\n"
+    "the port list takes\n"
+    "  tcp://HOST:PORT     a TCP stream of NMEA or SiRF binary output\n"
+    "  gpsd://HOST[:PORT]  the raw output of the receiver gpsd shares (port 2947);\n"
+    "                      gpsd takes no commands, so the resets, the TTFF test\n"
+    "                      and the configuration are greyed\n"
+    "A connection that drops or cannot be made is tried again every 3 s. The\n"
+    "source is kept (\"NetworkSource\" under merrow's key) and watched at the\n"
+    "next start, until a Port Reset to a COM port.\n"
+    "\n"
     "  --help         this text\n"
     "\n"
     "Environment:\n"
@@ -24,7 +34,7 @@ inline constexpr char kMerrowUsage[] =
     "  TZ             time zone of the dates and times shown\n"
     "\n"
     "Exit status: 0 when the window was closed, 1 when the receiver's port\n"
-    "could not be opened.\n";
+    "could not be opened (a network source never ends the program).\n";
 
 // True when an argument after the program's name is --help (or -h).
 bool asks_for_help(int argc, const char* const* argv);

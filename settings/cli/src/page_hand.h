@@ -1,12 +1,11 @@
-// What the settings commands share: their message boxes on a terminal, their
-// options, and the user's moves on a page's controls.
+// What the settings commands share: the user's moves on a page's controls,
+// and the words they take for them.
 #pragma once
 
+#include <cli/command.h>
 #include <page/memory_page.h>
 
-#include <initializer_list>
 #include <iosfwd>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,44 +16,9 @@ class CConnectionManager;
 
 namespace settings::cli {
 
-// Information ("Successful") goes to out, warnings and errors to err. Questions are asked
-// on out and answered by a line of in, or by --yes.
-class TerminalMessages : public page::IMessages {
- public:
-  TerminalMessages(std::ostream& out, std::ostream& err, std::istream& in, bool assumeYes);
-  void Show(const std::string& text, page::MessageKind kind = page::MessageKind::kInformation) override;
-  bool Ask(const std::string& text) override;
-  // Whether the page's last message was its success.
-  bool Succeeded() const { return succeeded_; }
-
- private:
-  std::ostream& out_;
-  std::ostream& err_;
-  std::istream& in_;
-  bool assumeYes_;
-  bool succeeded_ = false;
-};
-
-struct OptionSpec {
-  const char* name;  // "--gga"
-  bool takesValue;
-};
-
-class Options {
- public:
-  // Reads "--name value", "--name=value" and flags; anything else is a
-  // positional argument when `positional` is given, else an error. Prints
-  // the error to err and gives false.
-  bool Parse(const std::vector<std::string>& args, std::initializer_list<OptionSpec> specs, std::ostream& err,
-             std::vector<std::string>* positional = nullptr);
-  bool Has(const std::string& name) const { return values_.count(name) != 0; }
-  std::optional<std::string> Value(const std::string& name) const;
-  // Whether any option other than these flags was given.
-  bool AnyBesides(std::initializer_list<const char*> flags) const;
-
- private:
-  std::map<std::string, std::string> values_;
-};
+using ::cli::kExitFailed;
+using ::cli::kExitOk;
+using ::cli::kExitUsage;
 
 // The user's moves on a page without a display. Each one refuses, with a
 // message on err naming the option, what the page would not let a user do:

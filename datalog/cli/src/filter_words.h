@@ -1,5 +1,5 @@
-// The options the datalog commands share: the Processing page's filter and
-// working time, and the sentences after GSA, as command-line words.
+// The words of the datalog commands for the Processing page's filter and
+// working time, and the sentences after GSA.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "cli_options.h"
+#include "filter_words.h"
 
 #include <datalog/nmea_sentences.h>
 #include <datalog/processing_settings.h>
