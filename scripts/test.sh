@@ -25,8 +25,10 @@ case "${1:-}" in
     "$top/scripts/build.sh" --sanitize=thread
     cd "$top/build-tsan"
     # Qt's own libraries are not built with the sanitizer; what they do
-    # inside themselves is not ours to report (scripts/tsan.supp).
-    export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$top/scripts/tsan.supp:second_deadlock_stack=1}
+    # inside themselves (their locks, their threads' ends) is not ours to
+    # report: accesses made from them are left out, and scripts/tsan.supp
+    # names the rest.
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$top/scripts/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1}
     exec ctest -j8 --timeout 900 --output-on-failure -E '^(Fuzz\.|Packaging\.Deb)' "$@"
     ;;
   --sanitize=*)
