@@ -184,6 +184,8 @@ int main(int argc, char** argv) {
     // Before: the log queried, a file chosen, ready to start.
     mode->setCurrentIndex(datalog::CDownload::kQueryInfo);
     start->click();
+    // The query runs on the link's owner; the page waits for its answer.
+    PumpUntil([&] { return !manager.Owner().Busy() && start->isEnabled(); }, 30000);
     mode->setCurrentIndex(datalog::CDownload::kDownloadOnly);
     // A name relative to the working folder, as a user may type it.
     std::filesystem::current_path(root);
