@@ -283,6 +283,24 @@ using datalog::CDownload;
 
 // The sheet closing in the middle of a download: the job stops, and the file
 // is finished with what came, marked interrupted.
+// The pace beside the bar is the running transfer's: shown while it runs,
+// gone with it, never "time left" under an empty bar.
+TEST_F(DownloadFixture, PaceShowsWhileTheTransferRunsAndGoesWithIt) {
+  std::vector<datalog::DatalogRecord> records;
+  for (uint32_t i = 0; i < 300; ++i) records.push_back(TrackRecord(i));
+  StartReceiver(records);
+  double now = 0;
+  download.SetSteadyClock([&] { return now += 0.5; });
+  std::vector<std::string> shown;
+  download.SetProgressObserver([&](int, uint32_t) { shown.push_back(At(CDownload::kIdPace).Text()); });
+  ASSERT_EQ(Run(CDownload::kDownloadOnly, path), 1);
+  ASSERT_TRUE(download.Complete());
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_NE(shown[shown.size() - 2].find(" rec/s  "), std::string::npos) << shown[shown.size() - 2];
+  EXPECT_EQ(At(CDownload::kIdPace).Text(), "");
+  EXPECT_EQ(download.PaceLine(), "");
+}
+
 TEST_F(DownloadFixture, StopAndWaitFinishesTheFileWithoutThePagesThread) {
   std::vector<datalog::DatalogRecord> records;
   for (uint32_t i = 0; i < 400; ++i) records.push_back(TrackRecord(i));

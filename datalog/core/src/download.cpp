@@ -490,6 +490,9 @@ int CDownload::DownloadThreadExit() {
   // the box nothing looks as if it still ran.
   progress_ = 0;
   DownloadProgress(0);
+  // The pace belongs to the transfer: no time left once it is over.
+  paceText_.clear();
+  if (pace_) pace_->SetText("");
   if (progressObserver_) progressObserver_(0, outcome_.received);
   if (!(processAfterFlag_ && showProcessing_ && showProcessing_())) ApplyEnableRules();
   ShowOutcome();
