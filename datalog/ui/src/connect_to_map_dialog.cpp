@@ -1,4 +1,5 @@
 #include <datalog/connect_to_map_dialog.h>
+#include <page/child_signals.h>
 
 #include <datalog/map_feed_texts.h>
 
@@ -144,6 +145,7 @@ ConnectToMapDialog::ConnectToMapDialog(std::function<std::string()> mapAppPath,
 }
 
 ConnectToMapDialog::~ConnectToMapDialog() {
+  page::CutChildSignals(this);
   if (!shutDown_) m_ConnectToMap.ShutDown();
 }
 

@@ -1,4 +1,5 @@
 #include <datalog/datalog_pages.h>
+#include <page/child_signals.h>
 
 #include <datalog/datalog_texts.h>
 #include <datalog/track_texts.h>
@@ -243,7 +244,7 @@ CDataProcess::CDataProcess(connection::CConnectionManager& manager, QWidget* par
   connect(connectMap, &QPushButton::clicked, this, &CDataProcess::OpenConnect);
 }
 
-CDataProcess::~CDataProcess() = default;
+CDataProcess::~CDataProcess() { page::CutChildSignals(this); }
 
 void CDataProcess::Activate() {
   if (!created_) {

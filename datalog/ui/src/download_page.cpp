@@ -1,4 +1,5 @@
 #include <datalog/download_page.h>
+#include <page/child_signals.h>
 
 #include "progress_page.h"
 
@@ -142,7 +143,10 @@ CDownloadData::CDownloadData(connection::CConnectionManager& manager, QWidget* p
   connect(stop, &QPushButton::clicked, this, [this] { m_Download->Stop(); });
 }
 
-CDownloadData::~CDownloadData() { LetGo(); }
+CDownloadData::~CDownloadData() {
+  page::CutChildSignals(this);
+  LetGo();
+}
 
 void CDownloadData::Activate() { TraceFailure(m_Download->UpdateUI(), "m_Download.UpdateUI"); }
 
