@@ -2,7 +2,10 @@
 // writes them (header, one block a record), with the line end of choice.
 #pragma once
 
+#include <datalog/conversion.h>
 #include <datalog/datalog_record.h>
+#include <datalog/datalog_texts.h>
+#include <datalog/track_formats.h>
 
 #include <cstdio>
 #include <fstream>
@@ -75,6 +78,31 @@ inline void WriteFile(const std::string& path, const std::string& text) {
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A downloaded file converted to the format its target's extension names,
+// as the Convert dialog would, with the count line it closes with.
+struct ConvertedFile {
+  bool prepared = false;
+  int records = 0;  // what Run gave
+  std::string completeText;
+  bool closed = false;
+};
+
+inline ConvertedFile ConvertByExtension(const std::string& source, const std::string& target) {
+  datalog::ConvertRequest request;
+  request.source = source;
+  request.target = target;
+  request.format = &datalog::TrackFormatForFile(request.target);
+  datalog::Conversion conversion;
+  ConvertedFile result;
+  result.prepared = conversion.Prepare(request, nullptr) == datalog::Conversion::kReady;
+  if (!result.prepared) return result;
+  result.records = conversion.Run(0, {});
+  const auto counts = conversion.Counts();
+  result.completeText = datalog::CompleteText(counts.records, counts.written, counts.skipped);
+  result.closed = conversion.Close();
+  return result;
 }
 
 }  // namespace datalog_test

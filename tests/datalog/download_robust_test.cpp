@@ -7,6 +7,7 @@
 #include <datalog/download.h>
 #include <datalog/track_formats.h>
 
+#include "datalog_text.h"
 #include "download_fixture.h"
 
 #include <csignal>
@@ -73,17 +74,11 @@ TEST_F(DownloadRobustTest, OddRecordsAreWrittenAsTheReaderTakesThemBack) {
   for (size_t i = 0; i < 200; ++i)
     EXPECT_EQ(datalog::FormatRecordBlock(1, back.records[i]), datalog::FormatRecordBlock(1, log[i])) << i;
 
-  datalog::ConvertRequest request;
-  request.source = path;
-  request.target = (root.path() / "trip.gpx").string();
-  request.format = &datalog::TrackFormatForFile(request.target);
-  datalog::Conversion conversion;
-  ASSERT_EQ(conversion.Prepare(request, nullptr), datalog::Conversion::kReady);
-  EXPECT_EQ(conversion.Run(0, {}), 200);
-  const auto counts = conversion.Counts();
-  EXPECT_EQ(datalog::CompleteText(counts.records, counts.written, counts.skipped),
-            "Complete: 200 records, 198 written");
-  EXPECT_TRUE(conversion.Close());
+  const auto converted = datalog_test::ConvertByExtension(path, (root.path() / "trip.gpx").string());
+  ASSERT_TRUE(converted.prepared);
+  EXPECT_EQ(converted.records, 200);
+  EXPECT_EQ(converted.completeText, "Complete: 200 records, 198 written");
+  EXPECT_TRUE(converted.closed);
 }
 
 // A name with a line feed would split the header: it is written with "?".

@@ -9,6 +9,7 @@
 #include <datalog/datalog_texts.h>
 #include <datalog/track_formats.h>
 
+#include "datalog_text.h"
 #include "sim_download.h"
 
 namespace {
@@ -171,17 +172,11 @@ TEST(SimDownload, OddRecordsAreAllWrittenAndReadBack) {
   EXPECT_EQ(rig.boxes.shown, std::vector<std::string>{"Downloaded 200 records"});
   const std::string file = simdownload::ReadAll(path);
   EXPECT_EQ(CompareWithLog(file, rig.receiver.Datalog()), "");
-  datalog::ConvertRequest request;
-  request.source = path;
-  request.target = (root.path() / "odd.gpx").string();
-  request.format = &datalog::TrackFormatForFile(request.target);
-  datalog::Conversion conversion;
-  ASSERT_EQ(conversion.Prepare(request, nullptr), datalog::Conversion::kReady);
-  EXPECT_EQ(conversion.Run(0, {}), 200);
-  const auto counts = conversion.Counts();
-  EXPECT_EQ(datalog::CompleteText(counts.records, counts.written, counts.skipped),
-            "Complete: 200 records, 198 written");
-  EXPECT_TRUE(conversion.Close());
+  const auto converted = datalog_test::ConvertByExtension(path, (root.path() / "odd.gpx").string());
+  ASSERT_TRUE(converted.prepared);
+  EXPECT_EQ(converted.records, 200);
+  EXPECT_EQ(converted.completeText, "Complete: 200 records, 198 written");
+  EXPECT_TRUE(converted.closed);
 }
 
 }  // namespace

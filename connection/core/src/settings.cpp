@@ -78,7 +78,7 @@ int CConnectionManager::SaveMapAppPath(const std::string& path) {
   auto key = plat::RegKey::Open(registryKey_);
   if (!key) key = plat::RegKey::Create(registryKey_);
   if (!key || !key->SetString(kMapAppValue, path)) return 0;
-  mapAppPath_ = MapAppPathAsRead(path);
+  mapAppPath_ = path;
   return 1;
 }
 
