@@ -98,9 +98,10 @@ class SecondInstanceTest : public QObject {
     QVERIFY(next.Says("brought to front"));
   }
 
-  // The single instance needs no network library and the icon no SVG
-  // engine: neither is in the process once its window is painted.
-  void startsWithoutTheNetworkLibraryOrTheSvgIconEngine() {
+  // The single instance needs no network library, the icon no SVG engine,
+  // and the first page no image plugin: none is in the process once its
+  // window is painted.
+  void startsWithoutTheNetworkLibrarySvgOrImagePlugins() {
     TempRoot root;
     QVERIFY(PrepareRoot());
     Tavrin tavrin(root.path());
@@ -111,6 +112,8 @@ class SecondInstanceTest : public QObject {
     QVERIFY(loaded.contains("libQt6Widgets"));  // the list is the process's
     QVERIFY2(!loaded.contains("libQt6Network"), "Qt Network is loaded");
     QVERIFY2(!loaded.contains("libqsvgicon"), "the SVG icon engine is loaded");
+    QVERIFY2(!loaded.contains("libQt6Svg"), "Qt SVG is loaded");
+    QVERIFY2(!loaded.contains("/imageformats/"), "an image plugin is loaded");
   }
 
   void anotherMachineRootIsAnotherProgram() {

@@ -4,7 +4,7 @@
 
 #include <datalog/datalog_texts.h>
 #include <datalog/record_filter.h>
-#include <datalog/trip_painter.h>
+#include <datalog/trip_picture_file.h>
 #include <datalog/trip_scene.h>
 #include <datalog/trip_track.h>
 
