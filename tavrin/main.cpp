@@ -1,5 +1,7 @@
 // tavrin: the receiver's configuration program. One option:
 //   --datalog-pages   put the Datalog, Download and Processing pages on the sheet
+#include "src/app_icon.h"
+#include "src/app_style.h"
 #include "src/bench_probe.h"
 #include "src/main_sheet.h"
 #include "src/tavrin_application.h"
@@ -7,9 +9,6 @@
 #include <connection/connection_manager.h>
 
 #include <QApplication>
-#include "src/app_icon.h"
-
-#include <QIcon>
 
 int main(int argc, char* argv[]) {
   BenchProbe::MarkStart();
@@ -17,6 +16,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("tavrin"));
   QApplication::setDesktopFileName(QStringLiteral("tavrin"));
   QApplication::setWindowIcon(TavrinIcon());
+  AppStyle::Install();
 
   if (QApplication::arguments().contains(QStringLiteral("--datalog-pages")))
     CMainDlg::ShowDatalogPages();

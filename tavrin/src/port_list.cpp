@@ -1,5 +1,7 @@
 #include "port_list.h"
 
+#include "app_style.h"
+
 #include <plat/device_map.h>
 
 #include <QFont>
@@ -10,7 +12,7 @@ PortList::PortList(QWidget* parent) : QComboBox(parent) {
   setMaxVisibleItems(kVisibleRows);
   // Some styles open the whole list around the current entry; a list popup
   // keeps to the rows above and scrolls.
-  setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+  AppStyle::UseListPopup(this);
 }
 
 void PortList::MarkPresentPorts() {

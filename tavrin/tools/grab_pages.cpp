@@ -4,6 +4,7 @@
 // machine root of its own (take_screenshots.sh does both).
 //
 //   tavrin_grab_pages <output dir>
+#include <app_style.h>
 #include <connection/connection_manager.h>
 #include <page/message_boxes.h>
 #include <main_sheet.h>
@@ -42,6 +43,7 @@ void Settle() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  AppStyle::Install();  // as the program looks
   if (argc != 2) {
     std::fprintf(stderr, "usage: tavrin_grab_pages <output dir>\n");
     return 2;

@@ -7,6 +7,7 @@
 #include "../platform/temp_root.h"
 #include "../support/recording_messages.h"
 
+#include <app_style.h>
 #include <connection/connection_manager.h>
 #include <main_sheet.h>
 #include <manual_connect_page.h>
@@ -150,6 +151,10 @@ class SheetUnderTest {
            Control<QComboBox>("portList")->isEnabled() && Text("statusText") == "Not Connected";
   }
 
+  // The program's style, before any page is made.
+  struct InstalledStyle {
+    InstalledStyle() { AppStyle::Install(); }
+  } style;
   connection::CConnectionManager manager;
   CMainDlg sheet;
   CManualConnect* page = nullptr;
