@@ -47,9 +47,12 @@ bool ParseCommand(const Command& command, const std::vector<std::string>& args, 
   return !command.check || command.check(*parsed, problem);
 }
 
+std::string UsageLine(const Command& command) {
+  return std::string("usage: ") + kProgram + ' ' + command.synopsis + '\n';
+}
+
 int UsageError(const Command& command, const std::string& problem, std::ostream& err) {
-  err << kProgram << ' ' << command.name << ": " << problem << "\nusage: " << kProgram << ' '
-      << command.synopsis << '\n';
+  err << kProgram << ' ' << command.name << ": " << problem << '\n' << UsageLine(command);
   return kExitUsage;
 }
 
@@ -60,7 +63,7 @@ void AdjustMessages(TerminalMessages& messages, const Arguments& args) {
 
 int Execute(Call& call) {
   if (call.args.Has("--help")) {
-    call.out() << call.command.help;
+    call.out() << UsageLine(call.command) << call.command.help;
     return kExitOk;
   }
   return call.command.run(call);

@@ -83,7 +83,7 @@ cli::Command Echo() {
   command.name = "echo";
   command.synopsis = "echo WORD [--loud]";
   command.summary = "say it";
-  command.help = "usage: tavrinctl echo WORD [--loud]\nSays WORD.\n";
+  command.help = "Says WORD.\n";
   command.options = {{"--loud"}};
   command.words = {1, 1, "give one WORD"};
   command.run = RunEcho;

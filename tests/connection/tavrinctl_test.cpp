@@ -299,8 +299,11 @@ TEST_F(ConnectionTavrinctl, EachCommandsHelpNeedsNoReceiver) {
   for (const auto& command : commands) {
     ChildResult r = RunChild(kTavrinctl, {"--port", "9", command, "--help"});
     EXPECT_EQ(r.status, 0) << command << ": " << r.err;
-    EXPECT_NE(r.out.find("usage:"), std::string::npos) << command << ": " << r.out;
-    EXPECT_NE(r.out.find(command), std::string::npos) << command << ": " << r.out;
+    // Every command's help opens the same way: the usage line, then the rest.
+    const std::string usage = "usage: tavrinctl " + command;
+    EXPECT_TRUE(r.out.rfind(usage, 0) == 0 && r.out.size() > usage.size() &&
+                (r.out[usage.size()] == ' ' || r.out[usage.size()] == '\n'))
+        << command << ": " << r.out;
     EXPECT_TRUE(r.out.ends_with("\n")) << command;
     EXPECT_EQ(r.err, "") << command;
   }

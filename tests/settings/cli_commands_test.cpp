@@ -187,7 +187,7 @@ TEST(CommandsOffline, EveryCommandNeedsAConnectionAndHasHelp) {
     EXPECT_EQ(run.err, "Not Connected\n");
     run = Call(command.name, manager, {"--help"});
     EXPECT_EQ(run.code, kExitOk);
-    EXPECT_EQ(run.out.rfind("usage: " + command.synopsis + "\n", 0), 0u);
+    EXPECT_EQ(run.out.rfind("usage: tavrinctl " + command.synopsis + "\n", 0), 0u);
   }
 }
 

@@ -47,7 +47,7 @@ cli::Command BatteryCommand() {
   command.name = "battery";
   command.synopsis = "battery";
   command.summary = "print High or Low";
-  command.help = "usage: tavrinctl battery\nAsks the receiver for its battery state and prints High or Low.\n";
+  command.help = "Asks the receiver for its battery state and prints High or Low.\n";
   command.needsReceiver = true;
   command.run = RunBattery;
   return command;

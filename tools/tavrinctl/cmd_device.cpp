@@ -60,8 +60,7 @@ cli::Command NameCommand() {
   cli::Command command;
   command.name = "name";
   command.synopsis = "name [NEW-NAME]";
-  command.help = "usage: tavrinctl name [NEW-NAME]\n"
-                 "Shows the receiver's name, or renames it. The receiver keeps the first " +
+  command.help = "Shows the receiver's name, or renames it. The receiver keeps the first " +
                  std::to_string(connection::kDeviceNameMaxChars) +
                  "\n"
                  "characters; a character outside Latin-1 becomes \"?\".\n";
@@ -77,7 +76,6 @@ cli::Command FactoryResetCommand() {
   command.name = "factory-reset";
   command.synopsis = "factory-reset [--yes]";
   command.help =
-      "usage: tavrinctl factory-reset [--yes]\n"
       "Resets all parameters of the receiver, deletes all datalogs and disconnects.\n"
       "  --yes    do not ask first\n";
   command.options = {{"--yes"}};

@@ -147,7 +147,6 @@ cli::Command InfoCommand() {
   command.synopsis = "info [--json]";
   command.summary = "connect, read all parameters, print them, disconnect";
   command.help =
-      "usage: tavrinctl info [--json]\n"
       "Connects, reads all parameters of the receiver, prints them and disconnects.\n"
       "  --json   one object, with the parameter block in hexadecimal as \"allParams\"\n";
   command.options = {{"--json"}};

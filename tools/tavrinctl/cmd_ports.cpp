@@ -50,7 +50,6 @@ cli::Command PortsCommand() {
   command.synopsis = "ports";
   command.summary = "list the device map: COM number and device";
   command.help =
-      "usage: tavrinctl ports\n"
       "Lists the device map, one COM number per line: its device, the kernel's name\n"
       "for it when that differs, and \"(absent)\" or \"(permission denied)\" when it\n"
       "cannot be opened. With an empty map it says on standard error how a receiver\n"

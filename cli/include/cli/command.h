@@ -73,7 +73,7 @@ struct Command {
   std::string name;      // "download"
   std::string synopsis;  // "download FILE [--delete] [--yes]"
   std::string summary;   // after the synopsis in the program's list; may be empty
-  std::string help;      // what --help prints, whole
+  std::string help;      // what --help prints after "usage: tavrinctl SYNOPSIS"
   std::vector<Option> options;  // besides --help
   Words words;
   bool needsReceiver = false;
@@ -96,7 +96,9 @@ const Command* FindCommand(const std::vector<Command>& commands, const std::stri
 // problem. --help anywhere before "--" wins over every problem.
 bool ParseCommand(const Command& command, const std::vector<std::string>& args, Arguments* parsed,
                   std::string* problem);
-// "tavrinctl NAME: PROBLEM" and "usage: tavrinctl SYNOPSIS" on err; kExitUsage.
+// "usage: tavrinctl SYNOPSIS", the first line of --help and of a usage error.
+std::string UsageLine(const Command& command);
+// "tavrinctl NAME: PROBLEM" and the usage line on err; kExitUsage.
 int UsageError(const Command& command, const std::string& problem, std::ostream& err);
 // The run's messages as the arguments want them: --yes answers the questions,
 // --json keeps the page's words off standard output.

@@ -156,7 +156,7 @@ int RunConvert(::cli::Call& call) {
   ::cli::Command command;
   command.name = "convert";
   command.synopsis = Synopsis();
-  command.help = "usage: tavrinctl " + command.synopsis + "\n" + Help();
+  command.help = Help();
   command.options = {{"--format", true},    {"--filter", true}, {"--from", true},         {"--to", true},
                      {"--sentences", true}, {"--split", true},  {"--week-rollover", true}};
   command.words = {2, 2, "SOURCE and TARGET are needed", "SOURCE and TARGET are needed"};

@@ -27,8 +27,6 @@ namespace datalog::cli {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: tavrinctl [--port N | --device PATH] feed SOURCE [options]\n"
-    "\n"
     "Replays the datalog text file SOURCE as live NMEA, one record per second\n"
     "times the speed, to a serial port and/or to network clients.\n"
     "\n"

@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kHelp[] =
-    "usage: tavrinctl map-app [PATH]\n"
     "Shows the map application that the Connect to Map dialog starts at its first\n"
     "Play (the registry value \"MapApp\"), or sets it to PATH; an empty PATH (\"\")\n"
     "clears it. A name without a slash is looked up in the search path ($PATH) as\n"

@@ -106,7 +106,7 @@ int RunPlot(::cli::Call& call) {
   ::cli::Command command;
   command.name = "plot";
   command.synopsis = "plot SOURCE OUT.svg|OUT.png [--filter F] [--from HH:MM --to HH:MM] [--size WxH]";
-  command.help = "usage: tavrinctl " + command.synopsis + "\n" + kHelp;
+  command.help = kHelp;
   command.options = {{"--filter", true}, {"--from", true}, {"--to", true}, {"--size", true}};
   command.words = {2, 2, "SOURCE and OUT are needed", "SOURCE and OUT are needed"};
   command.run = RunPlot;

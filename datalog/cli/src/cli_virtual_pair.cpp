@@ -25,7 +25,6 @@ bool WaitForInterrupt(VirtualPair& pair, int interruptFd) {
 }
 
 constexpr char kHelp[] =
-    "usage: tavrinctl virtual-pair\n\n"
     "Creates two linked pseudo-terminals, enters them in the device map as the\n"
     "first two free COM numbers and names them in the registry as the feed port\n"
     "and the map-side port. Runs until Ctrl-C or SIGTERM, then removes them.\n"

@@ -155,7 +155,7 @@ bool CheckDownload(const ::cli::Arguments& args, std::string* problem) {
   ::cli::Command command;
   command.name = "log-info";
   command.synopsis = "log-info [--json]";
-  command.help = "usage: " + command.synopsis + "\n" + kLogInfoHelp;
+  command.help = kLogInfoHelp;
   command.options = {{"--json"}};
   command.needsReceiver = true;
   command.run = RunLogInfo;
@@ -166,7 +166,7 @@ bool CheckDownload(const ::cli::Arguments& args, std::string* problem) {
   ::cli::Command command;
   command.name = "download";
   command.synopsis = "download FILE [--delete] [--yes] [--new | --resume]";
-  command.help = "usage: " + command.synopsis + "\n" + kDownloadHelp;
+  command.help = kDownloadHelp;
   command.options = {{"--delete"}, {"--yes"}, {"--new"}, {"--resume"}};
   command.check = CheckDownload;
   command.words = {1, 1, "give one FILE to write", "give one FILE to write"};
@@ -181,7 +181,7 @@ bool CheckDownload(const ::cli::Arguments& args, std::string* problem) {
   ::cli::Command command;
   command.name = "delete-log";
   command.synopsis = "delete-log [--yes]";
-  command.help = "usage: " + command.synopsis + "\n" + kDeleteLogHelp;
+  command.help = kDeleteLogHelp;
   command.options = {{"--yes"}};
   command.needsReceiver = true;
   command.run = RunDeleteLog;
@@ -192,7 +192,7 @@ bool CheckDownload(const ::cli::Arguments& args, std::string* problem) {
   ::cli::Command command;
   command.name = "datalog-pages";
   command.synopsis = "datalog-pages [on|off]";
-  command.help = "usage: " + command.synopsis + "\n" + kDatalogPagesHelp;
+  command.help = kDatalogPagesHelp;
   command.words = {0, 1};
   command.run = RunDatalogPages;
   return command;

@@ -125,7 +125,7 @@ int RunDatalogSettings(::cli::Call& call) {
   command.synopsis = 
       "datalog-settings [--log on|off] [--distance off|10-100000] [--time off|D:H:M:S] "
       "[--speed off|1-999] [--when-full overwrite|stop]";
-  command.help = "usage: " + command.synopsis + "\n" + kHelp;
+  command.help = kHelp;
   command.options = {{"--log", true}, {"--distance", true}, {"--time", true}, {"--speed", true}, {"--when-full", true}};
   command.needsReceiver = true;
   command.run = RunDatalogSettings;

@@ -128,7 +128,7 @@ int RunNav(::cli::Call& call) {
   command.synopsis =
       "nav [--protocol nmea|sirf] [--gga|--gll|--gsa|--gsv|--rmc|--vtg 0-5] [--degraded on|off] "
       "[--elevation 0-90] [--dop pdop|hdop|gdop[=1-50]|disabled] [--sbas on|off] [--default] [--yes]";
-  command.help = "usage: " + command.synopsis + "\n" + kHelp;
+  command.help = kHelp;
   command.options = {{"--protocol", true}, {"--gga", true},       {"--gll", true}, {"--gsa", true},
                      {"--gsv", true},      {"--rmc", true},       {"--vtg", true}, {"--degraded", true},
                      {"--elevation", true}, {"--dop", true},      {"--sbas", true}, {"--default"},

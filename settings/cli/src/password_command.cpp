@@ -64,7 +64,7 @@ int RunPassword(::cli::Call& call) {
   ::cli::Command command;
   command.name = "password";
   command.synopsis = "password [--protect on|off] [--new DDDD] [--confirm DDDD]";
-  command.help = "usage: " + command.synopsis + "\n" + kHelp;
+  command.help = kHelp;
   command.options = {{"--protect", true}, {"--new", true}, {"--confirm", true}};
   command.needsReceiver = true;
   command.run = RunPassword;

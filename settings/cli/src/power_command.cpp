@@ -92,7 +92,7 @@ int RunPower(::cli::Call& call) {
   ::cli::Command command;
   command.name = "power";
   command.synopsis = "power [--mode max|battery|manual|intelligent] [--update-rate 1|2] [--on-time 200-900]";
-  command.help = "usage: " + command.synopsis + "\n" + kHelp;
+  command.help = kHelp;
   command.options = {{"--mode", true}, {"--update-rate", true}, {"--on-time", true}};
   command.needsReceiver = true;
   command.run = RunPower;
