@@ -3,7 +3,6 @@
 
 #include <connection/connection_manager.h>
 
-#include <QIcon>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,7 +10,8 @@ CAbout::CAbout(const connection::CConnectionManager& manager, QWidget* parent)
     : SheetPage(parent), manager_(manager) {
   setObjectName(QStringLiteral("aboutPage"));
   auto* icon = new QLabel(this);
-  icon->setPixmap(TavrinIcon().pixmap(64, 64));
+  icon->setObjectName(QStringLiteral("aboutIcon"));
+  icon->setPixmap(TavrinPicture(64));
   icon->setAlignment(Qt::AlignCenter);
   buildDate_ = new QLabel(this);
   buildDate_->setObjectName(QStringLiteral("buildDateText"));

@@ -3,5 +3,9 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
+// Every size, for the application's windows.
 QIcon TavrinIcon();
+// The one size the About page shows (a size the build rendered).
+QPixmap TavrinPicture(int size);

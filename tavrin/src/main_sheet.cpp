@@ -1,7 +1,6 @@
 #include "main_sheet.h"
 
 #include "about_page.h"
-#include "app_icon.h"
 #include "bench_probe.h"
 #include "connecting_dialog.h"
 #include "manual_connect_page.h"
@@ -16,7 +15,6 @@
 #include <datalog/sheet_option.h>
 
 #include <QApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -181,7 +179,6 @@ void CMainDlg::OnInitDialog() {
   manager_.Init();
   ActivateCurrentPage();
   connect(tabs_, &QTabWidget::currentChanged, this, &CMainDlg::OnCurrentChanged);
-  setWindowIcon(TavrinIcon());
 }
 
 void CMainDlg::ActivateCurrentPage() {

@@ -90,6 +90,9 @@ class SheetTest : public QObject {
     QCOMPARE(about->findChild<QLabel*>("buildDateText")->text(),
              QString("Build Date: ") + QString::fromLatin1(__DATE__));
     QVERIFY(!about->findChild<QLabel*>("noticeText")->text().isEmpty());
+    const QPixmap icon = about->findChild<QLabel*>("aboutIcon")->pixmap();
+    QCOMPARE(icon.size(), QSize(64, 64));
+    QVERIFY(!icon.toImage().allGray());  // the picture, not an empty square
   }
 
   void languageIsChosenFromTheEnvironment() {
