@@ -94,6 +94,7 @@ class StallTest : public QObject {
 
  private slots:
   void connectingToAReceiverThatGoesSilentAfterItsFirstAck() {
+    TempRoot root;  // COM3 of this test alone
     ScriptedMessages messages;
     SimOnCom gps(3, QuickReceiver());
     QVERIFY(gps.started);
@@ -119,6 +120,7 @@ class StallTest : public QObject {
   }
 
   void checkingAWrongPasswordAgainstASilentReceiver() {
+    TempRoot root;
     ScriptedMessages messages;
     sim::ReceiverOptions options = QuickReceiver();
     options.passwordEnabled = true;
