@@ -5,6 +5,7 @@
 // desktop's look, or offscreen.
 //
 //   processing_screenshot <datalog file> <output png>
+#include <app_style.h>
 #include <connection/connection_manager.h>
 #include <datalog/datalog_pages.h>
 #include <datalog/last_file.h>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   setenv(plat::kRootVariable, root.c_str(), 1);
   setenv("ORLETTA_LANG", "en", 1);
   QApplication app(argc, argv);
+  AppStyle::Install();  // as the program looks
   plat::RegKey::Create(connection::kRegistryKey)->SetString("MapApp", "");
   datalog::SetDatalogPagesShown(true);
   datalog::SetLastDatalogFileName(source);

@@ -7,6 +7,7 @@
 // first pictures are answered and kept off them.
 //
 //   download_screenshots <output dir>
+#include <app_style.h>
 #include <connection/connection_manager.h>
 #include <datalog/connect_to_map_dialog.h>
 #include <datalog/download.h>
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   setenv(plat::kRootVariable, root.c_str(), 1);
   setenv("ORLETTA_LANG", "en", 1);
   QApplication app(argc, argv);
+  AppStyle::Install();  // as the program looks
   Answers answers;
   page::ReplaceMessageBoxes(&answers);
 
