@@ -15,6 +15,10 @@ namespace merrow {
 namespace {
 
 const QColor kPanel(0x16, 0x1D, 0x27);
+// Opaque colours blended beforehand: a translucent pen has the painter draw
+// its stroke through a mask, on threads of its own, at every update.
+const QColor kSatelliteRingColour(233, 234, 235);  // white at 90 % over the sky
+const QColor kBarLineColour(59, 64, 73);           // white at 16 % over the panel
 constexpr int kZoomIntervalMs = 15;
 // Room between a satellite's disc and a ring label's centre.
 constexpr int kRingLabelClearance = 8;
@@ -145,8 +149,16 @@ void SkyView::paint_zoom_step(QPainter& p, qreal pixelScale) const {
 
 void SkyView::paint_buffer(QPainter& p, qreal pixelScale) const {
   paint_panel(p);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.drawPixmap(QRectF(kFaceLeft, kFaceTop, kFaceSize, kFaceSize), face(pixelScale), QRectF(face(pixelScale).rect()));
+  const QPixmap& pixels = face(pixelScale);
+  if (pixels.devicePixelRatio() == pixelScale) {
+    // Pixel for pixel: a plain copy. Asked for a smooth draw into a
+    // rectangle instead, the painter filters the face like a scaled picture,
+    // on threads of its own, at every update of the sky.
+    p.drawPixmap(QPointF(kFaceLeft, kFaceTop), pixels);
+  } else {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawPixmap(QRectF(kFaceLeft, kFaceTop, kFaceSize, kFaceSize), pixels, QRectF(pixels.rect()));
+  }
   paint_compass_letters(p);
   if (barsVisible_) paint_bars(p);
   paint_satellites(p);
@@ -204,7 +216,7 @@ void SkyView::paint_satellites(QPainter& p) const {
     if (!drawn_in_sky(satellite)) continue;
     const SkyPoint at = sky_point(satellite.elevation, satellite.azimuth, kFaceSize, kFaceSize);
     const QPointF centre = buffer_point(at.x, at.y);
-    p.setPen(QPen(QColor(255, 255, 255, 230), 1.5));
+    p.setPen(QPen(kSatelliteRingColour, 1.5));
     p.setBrush(to_colour(satellite_rgb(satellite_colour(model_, satellite))));
     p.drawEllipse(centre, kSatelliteRadius, kSatelliteRadius);
     p.setPen(Qt::white);
@@ -227,7 +239,7 @@ void SkyView::paint_bars(QPainter& p) const {
   QFont font = p.font();
   font.setPixelSize(10);
   p.setFont(font);
-  p.setPen(QPen(QColor(255, 255, 255, 40), 1.0));
+  p.setPen(QPen(kBarLineColour, 1.0));
   p.drawLine(QPointF(bar_left(0), kBarBaseline + 0.5), QPointF(bar_left(kSlotCount - 1) + bars.width, kBarBaseline + 0.5));
   for (size_t i = 0; i < model_.inView.size(); ++i) {
     const SatelliteInView& satellite = model_.inView[i];

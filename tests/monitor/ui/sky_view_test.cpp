@@ -1,6 +1,12 @@
 // The sky view's pixels for a known set of satellites, rendered offscreen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
 #include <QColor>
 #include <QImage>
 #include <QTest>
@@ -185,6 +191,68 @@ TEST(SkyViewBuffer, DrawnAgainOnlyWhenDataOrSizeChanged) {
   // What is on screen is what the buffer holds.
   const QImage screen = view.grab().toImage();
   EXPECT_EQ(screen.size(), view.size() * view.devicePixelRatioF());
+}
+
+// Each second's drawing stays on the window's thread: a translucent stroke
+// or a smoothed copy would hand parts of it to the painter's helper threads.
+// The helpers (named "Thread (pooled)") may exist from drawing the face once;
+// each job handed to one wakes it and it sleeps again, which the kernel
+// counts. Waited for asleep first, so that the count is settled.
+// Per helper thread, by its id: how often it went to sleep so far.
+struct PooledHelpers {
+  std::map<std::string, long long> wakeups;
+  bool asleep = true;
+};
+
+PooledHelpers pooled_helpers() {
+  PooledHelpers helpers;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "Thread (pooled)") continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'S') helpers.asleep = false;
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+        helpers.wakeups[task.path().filename().string()] = std::stoll(line.substr(24));
+  }
+  return helpers;
+}
+
+PooledHelpers settled_helpers() {
+  PooledHelpers helpers = pooled_helpers();
+  for (int i = 0; i < 500 && !helpers.asleep; ++i) {
+    QTest::qWait(10);
+    helpers = pooled_helpers();
+  }
+  return helpers;
+}
+
+TEST(SkyViewBuffer, DrawingTheSkyKeepsToTheWindowsThread) {
+  SkyView view;
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.repaint();  // the face, once
+  const PooledHelpers before = settled_helpers();
+  ASSERT_TRUE(before.asleep);
+  FixModel sky = known_sky();
+  for (int second = 0; second < 5; ++second) {
+    sky.inView[2].azimuth = 270 + second;
+    view.set_model(sky);
+    view.set_bars_visible(second % 2 == 1);
+    view.repaint();
+  }
+  EXPECT_EQ(view.buffer_paints(), 6);
+  // No helper started, none woken (one may have ended, idle for long).
+  for (const auto& [thread, wakeups] : settled_helpers().wakeups) {
+    ASSERT_TRUE(before.wakeups.count(thread)) << "a helper thread started: " << thread;
+    EXPECT_EQ(wakeups, before.wakeups.at(thread)) << "helper " << thread << " was given work";
+  }
 }
 
 }  // namespace
