@@ -4,6 +4,7 @@
 #include <datalog/download_texts.h>
 #include <datalog/last_file.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -220,13 +221,18 @@ TEST_F(DownloadTest, ProgressIsPostedOnlyWhenThePercentageChanges) {
 TEST_F(DownloadTest, SlowPortIsSwitchedToTheTransferSpeedAndBack) {
   StartReceiver(Track(20), 9600);
   ASSERT_EQ(manager.Link().BaudRate(), 9600u);
-  uint32_t during = 0;
-  download.SetProgressObserver([&](int, uint32_t) {
-    if (!during) during = manager.Link().BaudRate();
+  ASSERT_EQ(pty.LineSpeed(), speed_t(B9600));
+  // The port's speed as the receiver sends the first block: read on the
+  // receiver's side then, not when the window hears of the progress later.
+  std::atomic<speed_t> during{B0};
+  peer->SetShape([&](uint32_t index, const Bytes& data) {
+    if (index == 0) during = pty.LineSpeed();
+    return DatalogPeer::BlockFrame(index, data);
   });
   ASSERT_EQ(Run(CDownload::kDownloadOnly, path), 1);
-  EXPECT_EQ(during, 57600u);
+  EXPECT_EQ(during.load(), speed_t(B57600));
   EXPECT_EQ(manager.Link().BaudRate(), 9600u);
+  EXPECT_EQ(pty.LineSpeed(), speed_t(B9600));
   EXPECT_TRUE(download.Complete());
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <pty.h>
+#include <termios.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -72,6 +73,11 @@ class PtyPeer {
   Bytes Received() {
     std::lock_guard<std::mutex> g(mu_);
     return received_;
+  }
+  // The line speed the program set on the port (the two ends share it).
+  speed_t LineSpeed() const {
+    termios t{};
+    return tcgetattr(master_, &t) == 0 ? cfgetospeed(&t) : B0;
   }
   // Arrival times of each complete frame, with their payloads.
   struct Arrival {
