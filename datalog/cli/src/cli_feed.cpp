@@ -209,6 +209,9 @@ int RunFeed(::cli::Call& call) {
     }
   }
   feed.Finish();
+  // A Ctrl-C that the feed heard first (it ended on it before this loop
+  // looked) is still the user's stop.
+  if (call.terminal.Interrupted()) interrupted = true;
   if (terminal && shown >= 0) err << "\r" << feed.Progress() << "%\n";
   const int skipped = feed.RecordsSkipped();
   out << CompleteText(feed.RecordsRead() + skipped, feed.RecordsWritten(), skipped) << "\n";
