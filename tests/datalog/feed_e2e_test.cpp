@@ -350,7 +350,9 @@ TEST(StopMeansStop, ConvertAndFeedOfAnEndlessSourceEndAtCtrlC) {
       ::kill(program.process.Pid(), SIGINT);
       ASSERT_TRUE(program.process.WaitForExit(10000)) << command << " silent " << silent;
       EXPECT_EQ(program.process.ExitStatus(), 0) << command << program.Err();
-      if (!silent && std::string(command) == "convert") EXPECT_EQ(program.Out(), "Complete: 0 records\nFormat: NMEA\n");
+      if (!silent && std::string(command) == "convert") {
+        EXPECT_EQ(program.Out(), "Complete: 0 records\nFormat: NMEA\n");
+      }
       if (std::string(command) == "feed" && !silent) {
         EXPECT_NE(program.Out().find("Stopped."), std::string::npos) << program.Out();
       }
