@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -106,6 +107,14 @@ bool ComPortPresent(int number) {
   auto path = DevicePathForCom(number);
   std::error_code ec;
   return path && fs::exists(*path, ec);
+}
+
+uint64_t ComPortEntryStamp(int number) {
+  if (number < 1 || number > kMaxComPort) return 0;
+  // MapComPort puts a new link in place by a rename: a new inode each time.
+  struct stat entry {};
+  if (::lstat(devmap::EntryPath(number).c_str(), &entry) != 0) return 0;
+  return static_cast<uint64_t>(entry.st_ino);
 }
 
 bool MapComPort(int number, const std::string& devicePath) {

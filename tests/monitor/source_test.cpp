@@ -1,15 +1,21 @@
-// Network source addresses, the reader's wake-up, and the TCP and gpsd
-// sources against a loopback server.
+// Network source addresses, the reader's wake-up, the TCP and gpsd sources
+// against a loopback server, and a COM port's pseudo-terminal that hung up.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include <monitor/source.h>
 #include <monitor/wakeup.h>
+#include <plat/device_map.h>
+#include <plat/serial_device.h>
 
+#include "../platform/temp_root.h"
+#include "pty_pair.h"
 #include "tcp_server.h"
 
 namespace {
@@ -162,6 +168,40 @@ TEST(MonitorNetworkSource, RefusedAndCancelledConnections) {
   EXPECT_EQ(source->open(wake), ECANCELED);
   EXPECT_FALSE(source->is_open());
   EXPECT_EQ(merrow::source_error_text(merrow::kHostNotFound), "host not found");
+}
+
+// A pseudo-terminal whose far end went away is not opened again by its name:
+// the name may lead to another terminal by then (here a link retargeted, as
+// a recycled number would). Once the device map is given the port anew, the
+// port opens again; a port whose terminal is alive reopens as ever.
+TEST(MonitorPortSource, AHungUpTerminalIsNotOpenedAgainUntilThePortIsEnteredAnew) {
+  TempRoot root;
+  auto first = std::make_unique<monitor_test::PtyPair>();
+  monitor_test::PtyPair other;
+  ASSERT_TRUE(first->ok() && other.ok());
+  const std::filesystem::path name = root.path() / "receiver";
+  std::filesystem::create_symlink(first->slave_path(), name);
+  ASSERT_TRUE(plat::MapComPort(5, name.string()));
+  SourceAddress port;
+  port.kind = SourceKind::Port;
+  port.port = 5;
+  merrow::Wakeup wake;
+  auto source = merrow::make_source(port, 4800);
+  ASSERT_EQ(source->open(wake), 0);
+  ASSERT_EQ(source->open(wake), 0) << "a live terminal reopens (Port Reset)";
+
+  first.reset();  // the far end goes
+  std::filesystem::remove(name);
+  std::filesystem::create_symlink(other.slave_path(), name);
+  EXPECT_NE(source->open(wake), 0);
+  EXPECT_FALSE(source->is_open());
+  plat::SerialDevice someoneElse;
+  EXPECT_EQ(someoneElse.Open(name.string()), 0) << "the other terminal was left alone";
+  someoneElse.Close();
+
+  ASSERT_TRUE(plat::MapComPort(5, name.string()));  // the program behind it enters it anew
+  EXPECT_EQ(source->open(wake), 0);
+  EXPECT_TRUE(source->is_open());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 // under that name, so it keeps its COM number when it is plugged in again.
 #pragma once
 
+#include <cstdint>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,6 +41,9 @@ std::vector<ComPortEntry> ListComPorts();
 std::optional<std::string> DevicePathForCom(int number);
 // Whether COMn is mapped and its device exists now.
 bool ComPortPresent(int number);
+// The entry of a COM number as it stands: another value after the entry is
+// written again (a program entering its port anew), 0 when there is none.
+uint64_t ComPortEntryStamp(int number);
 // Enters (or replaces) COMn -> devicePath; a relative devicePath is taken
 // from the working directory and entered as an absolute one. False for a
 // number out of 1..255.
