@@ -359,7 +359,7 @@ TEST(LogFingerprint, TextRoundTripAndDamagedValues) {
   f.when = "2026-05-02 10:20:30";
   const std::string text = datalog::EncodeFingerprint(f);
   EXPECT_EQ(datalog::DecodeFingerprint(f.deviceName, text), f);
-  for (const std::string bad : {std::string(""), text.substr(0, 40), "2" + text.substr(1),
+  for (const std::string& bad : {std::string(""), text.substr(0, 40), "2" + text.substr(1),
                                 text.substr(0, 5) + "zz" + text.substr(7), "1;;" + text.substr(2)})
     EXPECT_FALSE(datalog::DecodeFingerprint(f.deviceName, bad)) << bad;
   TempRoot root;
