@@ -101,6 +101,17 @@ const QPixmap& SkyView::face(qreal pixelScale) const {
   return face_;
 }
 
+const QPixmap& SkyView::small_face(qreal pixelScale) const {
+  if (smallFace_.isNull() || smallFacePixelScale_ != pixelScale) {
+    const int pixels = std::max(1, qRound(kFaceSize * pixelScale));
+    QPixmap full = face(pixelScale);
+    full.setDevicePixelRatio(1.0);
+    smallFace_ = full.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    smallFacePixelScale_ = pixelScale;
+  }
+  return smallFace_;
+}
+
 void SkyView::paintEvent(QPaintEvent*) {
   // The buffer is drawn again only when what it shows or its size changed;
   // any other repaint (an exposure, the window's own) copies it as it is.
@@ -156,8 +167,13 @@ void SkyView::paint_buffer(QPainter& p, qreal pixelScale) const {
     // on threads of its own, at every update of the sky.
     p.drawPixmap(QPointF(kFaceLeft, kFaceTop), pixels);
   } else {
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawPixmap(QRectF(kFaceLeft, kFaceTop, kFaceSize, kFaceSize), pixels, QRectF(pixels.rect()));
+    // Smaller than its own size (the compact view): a copy scaled once, put
+    // down pixel for pixel in the buffer's own pixels.
+    p.save();
+    const qreal ratio = p.device()->devicePixelRatioF();
+    p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    p.drawPixmap(QPointF(qRound(kFaceLeft * pixelScale), qRound(kFaceTop * pixelScale)), small_face(pixelScale));
+    p.restore();
   }
   paint_compass_letters(p);
   if (barsVisible_) paint_bars(p);

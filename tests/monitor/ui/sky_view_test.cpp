@@ -237,21 +237,27 @@ TEST(SkyViewBuffer, DrawingTheSkyKeepsToTheWindowsThread) {
   SkyView view;
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.repaint();  // the face, once
-  const PooledHelpers before = settled_helpers();
-  ASSERT_TRUE(before.asleep);
   FixModel sky = known_sky();
-  for (int second = 0; second < 5; ++second) {
-    sky.inView[2].azimuth = 270 + second;
-    view.set_model(sky);
-    view.set_bars_visible(second % 2 == 1);
-    view.repaint();
-  }
-  EXPECT_EQ(view.buffer_paints(), 6);
-  // No helper started, none woken (one may have ended, idle for long).
-  for (const auto& [thread, wakeups] : settled_helpers().wakeups) {
-    ASSERT_TRUE(before.wakeups.count(thread)) << "a helper thread started: " << thread;
-    EXPECT_EQ(wakeups, before.wakeups.at(thread)) << "helper " << thread << " was given work";
+  // The full view's size, and the compact view's smaller sky with its bars.
+  for (const double scale : {1.0, 0.8}) {
+    SCOPED_TRACE(scale);
+    view.set_scale(scale);
+    view.set_bars_visible(scale < 1);
+    view.repaint();  // the face at this size, once
+    const PooledHelpers before = settled_helpers();
+    ASSERT_TRUE(before.asleep);
+    const int paints = view.buffer_paints();
+    for (int second = 0; second < 5; ++second) {
+      sky.inView[2].azimuth = 270 + second;
+      view.set_model(sky);
+      view.repaint();
+    }
+    EXPECT_EQ(view.buffer_paints(), paints + 5);
+    // No helper started, none woken (one may have ended, idle for long).
+    for (const auto& [thread, wakeups] : settled_helpers().wakeups) {
+      ASSERT_TRUE(before.wakeups.count(thread)) << "a helper thread started: " << thread;
+      EXPECT_EQ(wakeups, before.wakeups.at(thread)) << "helper " << thread << " was given work";
+    }
   }
 }
 

@@ -67,6 +67,8 @@ class SkyView : public QWidget {
  private:
   int buffer_height() const { return kSkyHeight + (barsVisible_ ? kBarsHeight : 0); }
   const QPixmap& face(qreal pixelScale) const;
+  // The face below its own size (pixelScale < 1), scaled once, in pixels.
+  const QPixmap& small_face(qreal pixelScale) const;
   void paint_panel(QPainter& p) const;
   void paint_buffer(QPainter& p, qreal pixelScale) const;
   void paint_zoom_step(QPainter& p, qreal pixelScale) const;
@@ -88,6 +90,8 @@ class SkyView : public QWidget {
   int bufferPaints_ = 0;
   mutable QPixmap face_;
   mutable qreal facePixelScale_ = 0;
+  mutable QPixmap smallFace_;
+  mutable qreal smallFacePixelScale_ = 0;
 };
 
 }  // namespace merrow
