@@ -33,14 +33,8 @@ class CMainDlg : public QWidget {
   explicit CMainDlg(connection::CConnectionManager& manager, QWidget* parent = nullptr);
   ~CMainDlg() override;
 
- protected:
-  // Holds the user's page changes back while a download runs.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- public:
-
   // Dialog initialisation: the manager's Init (registry settings, version
-  // text) first, then the first page, then the window icon.
+  // text) first, then the first page.
   void OnInitDialog();
   // A second start asked for this window.
   void BringToFront();
@@ -61,6 +55,10 @@ class CMainDlg : public QWidget {
   SheetPage* ProcessingPage() const { return m_DataProcess; }
   // All eight pages, the shown ones first.
   QList<SheetPage*> Pages() const;
+
+ protected:
+  // Holds the user's page changes back while a download runs.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void AddPage(SheetPage* page, const QString& title);

@@ -19,10 +19,7 @@ std::string MapAppPathAsRead(const std::string& stored) { return stored.substr(0
 
 std::string FailedToOpenText(int port) {
   // The translated form numbers its place holder "%1".
-  std::string text = page::Tr(kTextContextManager, kTextFailedToOpenComTr);
-  const size_t place = text.find("%1");
-  if (place != std::string::npos) text.replace(place, 2, std::to_string(port));
-  return text;
+  return page::FillIn(page::Tr(kTextContextManager, kTextFailedToOpenComTr), {std::to_string(port)});
 }
 
 void CConnectionManager::Init() {

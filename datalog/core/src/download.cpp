@@ -63,7 +63,6 @@ std::string WithTxtExtension(const std::string& path) {
   return path + ".txt";
 }
 
-
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -195,7 +194,7 @@ int CDownload::UpdateUI() {
 
 void CDownload::ApplyEnableRules() {
   if (!page_) return;
-  const bool running = manager_.DownloadActive() || JobRunning();
+  const bool running = Downloading();
   for (IControl* c : {mode_, fileName_, browse_, processAfter_}) c->Enable(!running);
   const bool connected = manager_.IsConnected();
   start_->Enable(connected && !running);
@@ -555,7 +554,7 @@ void CDownload::StopAndWait() {
 bool CDownload::Downloading() const { return manager_.DownloadActive() || JobRunning(); }
 
 bool CDownload::CanLeavePage() {
-  if (!manager_.DownloadActive() && !JobRunning()) return true;
+  if (!Downloading()) return true;
   Show(kTextStopFirst, page::MessageKind::kWarning);
   return false;
 }

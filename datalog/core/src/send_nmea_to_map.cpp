@@ -3,6 +3,7 @@
 #include <datalog/dialog_choices.h>
 #include <datalog/last_file.h>
 #include <datalog/map_feed_texts.h>
+#include <page/texts.h>
 #include <datalog/processing_settings.h>
 #include <datalog/record_filter.h>
 
@@ -87,7 +88,7 @@ int CSendNMEAToMap::Create(page::IPage* page, page::IUiPoster* poster) {
   C(kIdGpsPort)->SetText("COM" + std::to_string(ports_.mapPort) + ":");
   const auto mapDevice = plat::DevicePathForCom(ports_.mapPort);
   C(kIdGpsDevice)->SetText(mapDevice ? *mapDevice : Tr(kTextNotInDeviceMap));
-  C(kIdMapApp)->SetText(mapAppPath_ ? mapAppPath_() : std::string());
+  C(kIdMapApp)->SetText(StoredMapApp());
   C(kIdBaud)->SetSelection(baudIndex_);
   C(kIdSpeed)->SetSelection(speedIndex_);
   C(kIdNetwork)->SetChecked(network_ ? 1 : 0);
@@ -124,13 +125,15 @@ int CSendNMEAToMap::UpdateUI() {
   return 1;
 }
 
+std::string CSendNMEAToMap::StoredMapApp() const { return mapAppPath_ ? mapAppPath_() : std::string(); }
+
 void CSendNMEAToMap::StartMapApplication() {
   // Whether an earlier one has ended is a look, not a wait: the window
   // must not stall while the map application runs.
   if (mapApp_.Started() && !mapApp_.WaitForExit(0)) return;
   // The path in the dialog's field is the one that runs, stored or not.
   const std::string path =
-      Trimmed(storeMapAppPath_ ? C(kIdMapApp)->Text() : mapAppPath_ ? mapAppPath_() : std::string());
+      Trimmed(storeMapAppPath_ ? C(kIdMapApp)->Text() : StoredMapApp());
   if (path.empty()) return;
   if (mapApp_.Start(path) != 0) Show(kTextMapAppFailed, page::MessageKind::kError);
 }
@@ -212,9 +215,7 @@ int CSendNMEAToMap::StartConnect() {
       Show(connection::FailedToOpenText(ports_.feedPort), page::MessageKind::kError);
       break;
     case kFeedNetworkFailed: {
-      std::string text = Tr(kTextNetworkFailed);
-      if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, networkPort_);
-      Show(text, page::MessageKind::kError);
+      Show(page::FillIn(Tr(kTextNetworkFailed), {networkPort_}), page::MessageKind::kError);
       break;
     }
     case kFeedHeaderFailed:
@@ -265,7 +266,7 @@ int CSendNMEAToMap::MapAppChanged() {
   if (!page_) return 0;
   if (!storeMapAppPath_) return 1;
   const std::string path = Trimmed(C(kIdMapApp)->Text());
-  if (path == Trimmed(mapAppPath_ ? mapAppPath_() : std::string())) return 1;
+  if (path == Trimmed(StoredMapApp())) return 1;
   if (!storeMapAppPath_(path)) {
     Show(kTextMapAppNotStored, page::MessageKind::kError);
     return 0;

@@ -39,10 +39,6 @@ QWidget* ShownParent(QWidget* parent) {
   return window && window->isVisible() ? window : nullptr;
 }
 
-QObject* Owner(QWidget* parent) {
-  return parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
-}
-
 // One box at a time. A message raised while a box of the program is open
 // (the poll that finds the link broken under the count of the download it
 // cut short) waits for that box and opens after it, in the order raised;

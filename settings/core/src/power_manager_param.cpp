@@ -4,9 +4,10 @@
 #include <link/params.h>
 #include <settings/texts.h>
 
+#include <page/texts.h>
+
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 using page::IPage;
 
@@ -95,10 +96,8 @@ int CPowerManagerParam::UpdateUI() {
 std::string CPowerManagerParam::NoPowerModesText() const {
   if (values_.powerManagerAvailable) return {};
   if (values_.variant == 4 || values_.variant == 5) return settings::Tr(settings::kTextNoPowerModesModel);
-  std::string text = settings::Tr(settings::kTextNoPowerModesBuild);
-  for (const auto& [place, value] : {std::pair{"%1", kFirstPowerManagerBuild}, std::pair{"%2", values_.build}})
-    if (const size_t at = text.find(place); at != std::string::npos) text.replace(at, 2, std::to_string(value));
-  return text;
+  return page::FillIn(settings::Tr(settings::kTextNoPowerModesBuild),
+                      {std::to_string(kFirstPowerManagerBuild), std::to_string(values_.build)});
 }
 
 int CPowerManagerParam::PowerModeChanged() {

@@ -3,8 +3,9 @@
 // line prints them as they are.
 #pragma once
 
+#include <page/texts.h>
+
 #include <functional>
-#include <initializer_list>
 #include <string>
 
 #ifndef QT_TRANSLATE_NOOP
@@ -79,8 +80,6 @@ inline constexpr const char* kTextProcessAfter =
 // The text in the user's language (the page framework's translator under
 // kTextContext; as it is when no translator is set).
 std::string Tr(const char* text);
-// The text with %1, %2 ... replaced by the values, in the manner of Qt's
-// arguments (a translation may order them differently).
-std::string FillIn(std::string text, std::initializer_list<std::string> values);
+using page::FillIn;
 
 }  // namespace datalog

@@ -91,6 +91,8 @@ class CSendNMEAToMap {
   void Show(const char* text, page::MessageKind kind);
   void Show(const std::string& text, page::MessageKind kind);
   void StartMapApplication();
+  // The program-wide map application setting as it stands; empty without one.
+  std::string StoredMapApp() const;
   bool ReadNetworkChoice(MapFeedRequest* request);
 
   std::function<std::string()> mapAppPath_;

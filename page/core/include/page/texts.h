@@ -8,6 +8,7 @@
 #endif
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace page {
@@ -16,5 +17,8 @@ using TextTranslator = std::function<std::string(const char* context, const char
 void SetTextTranslator(TextTranslator translator);
 // The text in the user's language; the text as it is until a translator is in.
 std::string Tr(const char* context, const char* text);
+// The text with %1, %2 ... replaced by the values, in the manner of Qt's
+// arguments (a translation may order them differently).
+std::string FillIn(std::string text, std::initializer_list<std::string> values);
 
 }  // namespace page
